@@ -1,0 +1,80 @@
+// Engine state, failure kinds and operation tracking.
+//
+// The engine never throws: a failure is recorded here with RtRaise and the routine carries on
+// with its defined outcome. Callers clear LastError before their first call and read it after.
+#pragma once
+
+#include <cstdint>
+
+namespace tarvex {
+
+// Failure kinds with their fixed numbers; numbers not listed are unused.
+enum class RtError : std::uint16_t {
+  BadDefaultNumFormat = 11,
+  BadDimension = 12,
+  BadNumFormat = 19,
+  BadNumIntLen = 20,
+  BadNumPrecision = 21,
+  BadNumTotLen = 22,
+  BadNumberInString = 27,
+  DivideByZero = 36,
+  IndexTooHigh = 62,
+  IndexTooLow = 64,
+  NullPointer = 73,
+  OutOfMemory = 77,
+  BaseTooHigh = 79,
+  BaseTooLow = 80,
+  NumericOverflow = 81,
+  NullInternalPointer = 82,
+  AttributeChangeNotAllowed = 83,
+};
+
+// The kind's own text, as it stands between "KVR error - " and "! Operation: ".
+// Null for a number that is not a kind.
+const char* RtErrorText(std::uint16_t number);
+
+inline constexpr int kRtMessageMax = 72;  // characters of Message, not counting the terminator
+
+struct RtState {
+  std::int16_t Depth;
+  const char* CurrentOp;  // mnemonic of the outermost routine under way; null when none
+  std::uint16_t LastError;
+  char Message[kRtMessageMax + 1];
+  std::uint16_t RoundMode;  // 1: round half up on the first dropped digit; 0: truncate
+  char DefaultFormat;       // 'P' or 'Z' for NCOII and the default-format array constructor
+  std::uint16_t OverflowCheck;  // 1: refuse lost high-order digits; 0: drop them silently
+};
+
+// The one engine state of the module.
+RtState& Rt();
+
+// Start values: Depth 0, no operation, LastError 0, empty Message, RoundMode 0,
+// DefaultFormat 'P', OverflowCheck 1.
+void ResetRtState();
+
+void BeginOperation(const char* mnemonic);
+void EndOperation();
+void RtRaise(RtError kind);
+
+// Pairs BeginOperation with EndOperation on every path out of a routine.
+class OperationScope {
+ public:
+  explicit OperationScope(const char* mnemonic) { BeginOperation(mnemonic); }
+  ~OperationScope() { EndOperation(); }
+  OperationScope(const OperationScope&) = delete;
+  OperationScope& operator=(const OperationScope&) = delete;
+};
+
+// Sets RoundMode for a scope and puts the previous value back at its end.
+class RoundModeScope {
+ public:
+  explicit RoundModeScope(std::uint16_t mode) : saved_(Rt().RoundMode) { Rt().RoundMode = mode; }
+  ~RoundModeScope() { Rt().RoundMode = saved_; }
+  RoundModeScope(const RoundModeScope&) = delete;
+  RoundModeScope& operator=(const RoundModeScope&) = delete;
+
+ private:
+  std::uint16_t saved_;
+};
+
+}  // namespace tarvex
