@@ -47,7 +47,9 @@ inline bool IsZoned(const RtObject* n) {
 inline bool IsLent(const RtObject* n) {
   return (n->Flags & rtflags::kStorageModeMask) == rtflags::kStorageLent;
 }
-inline int TotLen(const RtObject* n) { return n->IntLen + n->Precision; }
+inline int TotLen(const RtObject* n) {
+  return n->IntLen + n->Precision;
+}
 
 // Bytes of the digit block for the object's attributes and format; 0 for a format that is
 // neither packed nor zoned, or for attributes no constructor makes (a negative count).
@@ -60,8 +62,7 @@ bool HasDigits(const RtObject* obj);
 // Constructors: overwrite the whole header (a previous block is not released) and return obj.
 RtObject* NCOCC(std::int8_t intLen, std::int8_t precision, RtObject* obj);
 RtObject* NCOCCC(char format, std::int8_t intLen, std::int8_t precision, RtObject* obj);
-RtObject* NCOCCN(std::int8_t intLen, std::int8_t precision, const RtObject* source,
-                 RtObject* obj);
+RtObject* NCOCCN(std::int8_t intLen, std::int8_t precision, const RtObject* source, RtObject* obj);
 RtObject* NCOCII(char format, std::int16_t intLen, std::int16_t precision, RtObject* obj);
 RtObject* NCOII(std::int16_t intLen, std::int16_t precision, RtObject* obj);
 RtObject* NCON(const RtObject* source, RtObject* obj);

@@ -40,8 +40,8 @@ struct RtState {
   const char* CurrentOp;  // mnemonic of the outermost routine under way; null when none
   std::uint16_t LastError;
   char Message[kRtMessageMax + 1];
-  std::uint16_t RoundMode;  // 1: round half up on the first dropped digit; 0: truncate
-  char DefaultFormat;       // 'P' or 'Z' for NCOII and the default-format array constructor
+  std::uint16_t RoundMode;      // 1: round half up on the first dropped digit; 0: truncate
+  char DefaultFormat;           // 'P' or 'Z' for NCOII and the default-format array constructor
   std::uint16_t OverflowCheck;  // 1: refuse lost high-order digits; 0: drop them silently
 };
 
@@ -51,6 +51,13 @@ RtState& Rt();
 // Start values: Depth 0, no operation, LastError 0, empty Message, RoundMode 0,
 // DefaultFormat 'P', OverflowCheck 1.
 void ResetRtState();
+
+// The engine's load reset: the start values above, cleared work rows, no allocation limit.
+void ResetEngine();
+
+// Test seam: after `successes` more digit-block allocations, every further one fails (negative:
+// never). ResetEngine lifts the limit.
+void FailDigitAllocationsAfterForTesting(int successes);
 
 void BeginOperation(const char* mnemonic);
 void EndOperation();
