@@ -8,3 +8,16 @@ function(tarvex_add_test name)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 endfunction()
+
+# tarvex_add_folders(dir...)
+# Adds each subfolder that has a CMakeLists.txt, unless its path from the project root is
+# listed in TARVEX_SKIP (for building part of the tree while another part is being written).
+set(TARVEX_SKIP "" CACHE STRING "Folders (paths from the project root) to leave out of the build")
+function(tarvex_add_folders)
+  foreach(dir ${ARGN})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt AND NOT rel IN_LIST TARVEX_SKIP)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
