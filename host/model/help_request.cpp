@@ -1,0 +1,123 @@
+#include "host/model/help_request.hpp"
+
+#include <span>
+
+#include "host/model/model_tables.hpp"
+
+namespace tarvex::model {
+namespace {
+
+// Reads from the module's own data segment; every read is bounded by it all the same.
+class SegmentView {
+ public:
+  SegmentView() : bytes_(ModuleDataSegment()) {}
+
+  std::optional<std::uint16_t> U16(std::size_t at) const {
+    if (at + 2 > bytes_.size()) return std::nullopt;
+    return static_cast<std::uint16_t>(bytes_[at] | (bytes_[at + 1] << 8));
+  }
+
+  // The entry at an index of a 0-ended list; nothing when the list ends before it.
+  std::optional<std::uint16_t> ListEntry(std::uint16_t list, std::size_t index) const {
+    for (std::size_t i = 0; i <= index; ++i) {
+      const auto entry = U16(list + 2 * i);
+      if (!entry || *entry == 0) return std::nullopt;
+      if (i == index) return entry;
+    }
+    return std::nullopt;
+  }
+
+  std::string Text(std::uint16_t at) const {
+    std::string text;
+    for (std::size_t i = at; i < bytes_.size() && bytes_[i] != 0; ++i) {
+      text.push_back(static_cast<char>(bytes_[i]));
+    }
+    return text;
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+HelpRequest Ask(char keyLetter, std::string keyword) {
+  HelpRequest request;
+  request.keyBlock = BuildMultiKeyBlock(keyLetter, keyword);
+  if (request.keyBlock.empty()) return request;  // too long: no help
+  request.action = HelpAction::Ask;
+  request.fileName = kHelpFileName;
+  request.command = kHelpMultiKey;
+  request.keyLetter = keyLetter;
+  request.keyword = std::move(keyword);
+  return request;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> BuildMultiKeyBlock(char keyLetter, std::string_view keyword) {
+  const std::size_t size = keyword.size() + 4;
+  if (size > kMultiKeyBlockLimit) return {};
+  std::vector<std::uint8_t> block;
+  block.reserve(size);
+  block.push_back(static_cast<std::uint8_t>(size & 0xFF));
+  block.push_back(static_cast<std::uint8_t>(size >> 8));
+  block.push_back(static_cast<std::uint8_t>(keyLetter));
+  for (char c : keyword)
+    block.push_back(static_cast<std::uint8_t>(c));
+  block.push_back(0);
+  return block;
+}
+
+HelpRequest BuildHelpRequest(std::uint16_t wordParam, std::uint32_t modelPointer) {
+  const std::uint8_t kind = wordParam & 0xFF;
+  const std::uint8_t index = wordParam >> 8;
+  const int version = ModelVersionOfPointer(modelPointer);
+  if (version == 0) return {};
+
+  const SegmentView segment;
+  const std::uint16_t model = ModelOffset(version);
+
+  if (kind == kHelpKindProperty || kind == kHelpKindEvent) {
+    const auto list = segment.U16(model + (kind == kHelpKindProperty ? model_record::kPropertyList
+                                                                     : model_record::kEventList));
+    if (!list) return {};
+    const auto entry = segment.ListEntry(*list, index);
+    if (entry && IsStandardCode(*entry)) {
+      HelpRequest toHost;
+      toHost.action = HelpAction::PassToHost;
+      return toHost;
+    }
+    // An index past the end of this model's list names nothing.
+    if (!entry) return {};
+  }
+
+  switch (kind) {
+    case kHelpKindProperty: {
+      // Keywords come from the version-3 list, the fullest of the three.
+      if (index < kFirstControlProperty || index >= kPropertyCountV3) return {};
+      const auto list = segment.U16(ModelOffset(3) + model_record::kPropertyList);
+      const auto entry = list ? segment.ListEntry(*list, index) : std::nullopt;
+      if (!entry || IsStandardCode(*entry)) return {};
+      const auto name = segment.U16(*entry + property_info::kName);
+      if (!name) return {};
+      return Ask(kHelpKeyProperty, segment.Text(*name));
+    }
+    case kHelpKindEvent: {
+      if (index < kFirstControlEvent || index >= kEventCount) return {};
+      const auto list = segment.U16(model + model_record::kEventList);
+      const auto entry = list ? segment.ListEntry(*list, index) : std::nullopt;
+      if (!entry || IsStandardCode(*entry)) return {};
+      const auto name = segment.U16(*entry + event_info::kName);
+      if (!name) return {};
+      return Ask(kHelpKeyEvent, segment.Text(*name));
+    }
+    case kHelpKindControl: {
+      const auto name = segment.U16(model + model_record::kClassName);
+      if (!name) return {};
+      return Ask(kHelpKeyControl, segment.Text(*name));
+    }
+    default:
+      return {};
+  }
+}
+
+}  // namespace tarvex::model
