@@ -33,7 +33,7 @@ ModuleInstance ModuleInstanceHandle() {
   return Binding().instance;
 }
 
-const ModuleExport* FindExport(std::span<const ModuleExport> exports, std::uint16_t id) {
+const ModuleExport* FindExport(std::span<const ModuleExport> exports, std::uint32_t id) {
   for (const ModuleExport& entry : exports) {
     if (entry.id == id) return &entry;
   }

@@ -18,15 +18,16 @@ class WindowsPlatform;
 
 using InitProc = std::int16_t (*)(std::uint16_t hostVersion, std::int16_t atRunTime);
 using TermProc = void (*)();
-// The model-information record of a version: a pointer into the data segment.
-using ModelInfoProc = const std::uint8_t* (*)(std::uint16_t hostVersion);
+// The model-information record of a version, as a far pointer into the data segment (selector
+// in the high word, offset in the low word).
+using ModelInfoProc = std::uint32_t (*)(std::uint16_t hostVersion);
 using ExitProc = std::int16_t (*)(std::int16_t exitKind);
 
 using ExportAddress = std::variant<std::monostate, ControlProc, WindowProc, DialogProc, InitProc,
                                    TermProc, ModelInfoProc, ExitProc>;
 
 struct ModuleExport {
-  std::uint16_t id;  // the id that procedure fields of the model records hold
+  std::uint32_t id;  // the id that procedure fields of the model records hold
   const char* name;  // the exported name, "VBINITCC", "TARVEXPROC", ...
   ExportAddress address;
 };
@@ -37,7 +38,8 @@ struct ModuleImage {
   // The loader's initialisation: binds the host's services for the module's calls and resets
   // the module-wide state. False when the module cannot be loaded.
   bool (*load)(ModuleInstance instance, VbHost* host, WindowsPlatform* platform);
-  // The data segment; 16-bit text offsets in the model records count from its first byte.
+  // The data segment; 16-bit text offsets in the model records and the offsets of far pointers
+  // count from its first byte.
   std::span<const std::uint8_t> (*dataSegment)();
   std::span<const ModuleExport> exports;
 };
@@ -45,7 +47,7 @@ struct ModuleImage {
 const ModuleImage& TarvexModuleImage();
 
 // Lookups in an export table; null when absent.
-const ModuleExport* FindExport(std::span<const ModuleExport> exports, std::uint16_t id);
+const ModuleExport* FindExport(std::span<const ModuleExport> exports, std::uint32_t id);
 const ModuleExport* FindExport(std::span<const ModuleExport> exports, std::string_view name);
 
 // The typed address of an export, or null when absent or of another kind.

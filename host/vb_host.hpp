@@ -18,8 +18,9 @@ class VbHost {
  public:
   virtual ~VbHost() = default;
 
-  // 0: registers a model record (a pointer into the module's data segment); non-zero on success.
-  virtual std::int16_t HostRegisterModel(ModuleInstance instance, const std::uint8_t* model) = 0;
+  // 0: registers a model record, named by its far pointer into the module's data segment;
+  // non-zero on success.
+  virtual std::int16_t HostRegisterModel(ModuleInstance instance, std::uint32_t model) = 0;
   // 1: the control's instance record, or null.
   virtual CtlData* HostDerefControl(ControlHandle control) = 0;
   // 2: the host's own handling of a message.
