@@ -1,0 +1,107 @@
+#include "control/module.hpp"
+
+#include <array>
+
+#include "control/later_parts.hpp"
+#include "control/module_state.hpp"
+#include "control/tarvexproc.hpp"
+#include "engine/rt_state.hpp"
+#include "host/binding.hpp"
+#include "host/model/exports.hpp"
+#include "host/model/model_tables.hpp"
+
+namespace tarvex {
+
+bool ModuleLoad(ModuleInstance instance, VbHost* host, WindowsPlatform* platform) {
+  BindHost(host, platform, instance);
+  ResetEngine();
+  ResetNumberRegistryAtLoad();
+  ResetControlModuleState();
+  return true;
+}
+
+std::int16_t VBINITCC(std::uint16_t hostVersion, std::int16_t atRunTime) {
+  ControlModuleState& state = ControlState();
+  if (atRunTime == 0 && state.popupClassRegistered == 0) {
+    WindowClass popupClass{};
+    popupClass.style = 0;
+    popupClass.procedure = FLASHPOPUPWNDPROC;
+    popupClass.instance = ModuleInstanceHandle();
+    popupClass.className = kPopupClassName;
+    if (Platform().RegisterClass(popupClass) == 0) return 0;
+    state.popupClassRegistered = 1;
+  }
+  ++state.registrationCount;
+  return Host().HostRegisterModel(ModuleInstanceHandle(), model::ModelForHostVersion(hostVersion));
+}
+
+void VBTERMCC() {
+  ControlModuleState& state = ControlState();
+  // An unpaired call would wrap the count and keep the class registered for good.
+  if (state.registrationCount == 0) return;
+  --state.registrationCount;
+  if (state.registrationCount == 0 && state.popupClassRegistered != 0) {
+    Platform().UnregisterClass(kPopupClassName, ModuleInstanceHandle());
+    state.popupClassRegistered = 0;
+  }
+}
+
+std::uint32_t VBGETMODELINFO(std::uint16_t hostVersion) {
+  return model::ModelInfoForHostVersion(hostVersion);
+}
+
+std::int16_t WEP(std::int16_t exitKind) {
+  constexpr std::int16_t kSystemExit = 1;
+  if (exitKind != kSystemExit) {
+    ReleaseAllSlotsAtUnload();
+    ControlModuleState& state = ControlState();
+    if (state.disabledBrush != 0) {
+      Platform().DeleteObject(state.disabledBrush);
+      state.disabledBrush = 0;
+    }
+  }
+  return 1;
+}
+
+std::int32_t FLASHPOPUPWNDPROC(WindowHandle window, std::uint16_t message, std::uint16_t wordParam,
+                               LongParam longParam) {
+  return Platform().DefWindowProc(window, message, wordParam, longParam);
+}
+
+std::int16_t ABOUTDLG(WindowHandle, std::uint16_t, std::uint16_t, LongParam) {
+  return 0;
+}
+
+namespace {
+
+using model::ExportId;
+using model::ExportIdValue;
+
+const std::array<ModuleExport, 7> kExports = {{
+    {ExportIdValue(ExportId::TARVEXPROC), "TARVEXPROC", ControlProc{TARVEXPROC}},
+    {ExportIdValue(ExportId::FLASHPOPUPWNDPROC), "FLASHPOPUPWNDPROC",
+     WindowProc{FLASHPOPUPWNDPROC}},
+    {ExportIdValue(ExportId::ABOUTDLG), "ABOUTDLG", DialogProc{ABOUTDLG}},
+    {ExportIdValue(ExportId::VBINITCC), "VBINITCC", InitProc{VBINITCC}},
+    {ExportIdValue(ExportId::VBTERMCC), "VBTERMCC", TermProc{VBTERMCC}},
+    {ExportIdValue(ExportId::VBGETMODELINFO), "VBGETMODELINFO", ModelInfoProc{VBGETMODELINFO}},
+    {ExportIdValue(ExportId::WEP), "WEP", ExitProc{WEP}},
+}};
+
+std::span<const std::uint8_t> DataSegment() {
+  return model::ModuleDataSegment();
+}
+
+}  // namespace
+
+std::span<const ModuleExport> ModuleExports() {
+  return kExports;
+}
+
+const ModuleImage& TarvexModuleImage() {
+  static const ModuleImage image{kModuleName, kModuleDescription, ModuleLoad, DataSegment,
+                                 kExports};
+  return image;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,168 @@
+#include "control/tarvexproc.hpp"
+
+#include <array>
+
+#include "control/handlers.hpp"
+#include "host/binding.hpp"
+#include "host/messages.hpp"
+#include "host/model/model_tables.hpp"
+
+namespace tarvex {
+
+namespace {
+
+using namespace model;
+
+constexpr RouteKind kAlone = RouteKind::Handler;
+constexpr RouteKind kAfter = RouteKind::DefaultThenAfter;
+
+// Owners of the handlers that other subsystems build.
+constexpr char kFrame[] = "window frame, colours and text storage";
+constexpr char kRegistry[] = "number registry";
+constexpr char kNumberProps[] = "number properties";
+constexpr char kOperations[] = "operation dispatcher";
+constexpr char kDisplay[] = "display text and value string";
+constexpr char kKeys[] = "keystroke editing";
+constexpr char kSelection[] = "selection and clipboard";
+constexpr char kFocus[] = "focus behaviour";
+constexpr char kMaskParm[] = "mask and parameter string";
+constexpr char kAbout[] = "about popup";
+constexpr char kBinding[] = "data binding";
+constexpr char kShell[] = "control shell";
+
+const std::array kWindowRoutes = {
+    Route{WM_SETFOCUS, kAlone, nullptr, kFocus},
+    Route{WM_KILLFOCUS, kAlone, nullptr, kFocus},
+    Route{WM_PAINT, kAlone, nullptr, kFrame},
+    Route{WM_GETMINMAXINFO, kAlone, nullptr, kFrame},
+    Route{WM_NCCREATE, kAlone, nullptr, kFrame},
+    Route{WM_NCDESTROY, kAlone, nullptr, kRegistry},
+    Route{WM_NCCALCSIZE, kAlone, nullptr, kFrame},
+    Route{WM_NCPAINT, kAlone, nullptr, kFrame},
+    Route{WM_KEYDOWN, kAlone, nullptr, kKeys},
+    Route{WM_KEYUP, kAlone, TrackSelection, kShell},
+    Route{WM_CHAR, kAlone, nullptr, kKeys},
+    Route{WM_MOUSEMOVE, kAlone, TrackSelection, kShell},
+    Route{WM_LBUTTONDOWN, kAlone, RaiseClick, kShell},
+    Route{WM_RBUTTONDOWN, kAlone, RaiseClick, kShell},
+    Route{WM_CUT, kAlone, nullptr, kSelection},
+    Route{WM_COPY, kAlone, nullptr, kSelection},
+    Route{WM_PASTE, kAlone, nullptr, kSelection},
+};
+
+std::int32_t RouteGetProperty(const ControlMessage& message);
+std::int32_t RouteSetProperty(const ControlMessage& message);
+std::int32_t RouteMethod(const ControlMessage& message);
+
+const std::array kHostRoutes = {
+    Route{HostMsgCreated, kAlone, nullptr, kRegistry},
+    Route{HostMsgInitialize, kAlone, WriteInitialValues, kShell},
+    Route{HostMsgGetProperty, kAlone, RouteGetProperty, kShell},
+    Route{HostMsgSetProperty, kAlone, RouteSetProperty, kShell},
+    Route{HostMsgPropertyPopup, kAlone, nullptr, kAbout},
+    Route{HostMsgMethod, kAlone, RouteMethod, kShell},
+    Route{HostMsgHelp, kAlone, RequestHelp, kShell},
+    Route{HostMsgDataAvailable, kAlone, nullptr, kBinding},
+    Route{HostMsgDataRequest, kAlone, nullptr, kBinding},
+    Route{HostMsgCtlColor, kAlone, nullptr, kFrame},
+};
+
+const std::array kSetRoutes = {
+    Route{kPropStdText, kAfter, nullptr, kDisplay},
+    Route{kPropAutoRefresh, kAfter, nullptr, kDisplay},
+    Route{kPropNumID, kAlone, nullptr, kNumberProps},
+    Route{kPropDigitsAfterDP, kAlone, nullptr, kNumberProps},
+    Route{kPropDigitsBeforeDP, kAlone, nullptr, kNumberProps},
+    Route{kPropArrayDimension, kAlone, nullptr, kNumberProps},
+    Route{kPropArrayBase, kAlone, nullptr, kNumberProps},
+    Route{kPropValueString, kAlone, nullptr, kDisplay},
+    Route{kPropMask, kAlone, nullptr, kMaskParm},
+    Route{kPropOperation, kAlone, nullptr, kOperations},
+    Route{kPropArrayElement, kAlone, nullptr, kNumberProps},
+    Route{kPropNumID1, kAlone, nullptr, kNumberProps},
+    Route{kPropNumID2, kAlone, nullptr, kNumberProps},
+    Route{kPropOverflowError, kAlone, SetOverflowError, kShell},
+    Route{kPropSelStart, kAlone, nullptr, kSelection},
+    Route{kPropSelLength, kAlone, nullptr, kSelection},
+    Route{kPropSelText, kAlone, nullptr, kSelection},
+    Route{kPropActiveBackColor, kAlone, SetActiveBackColor, kShell},
+    Route{kPropParmString, kAlone, nullptr, kMaskParm},
+    Route{kPropAppearance, kAlone, nullptr, kFrame},
+};
+
+const std::array kGetRoutes = {
+    Route{kPropSelStart, kAlone, nullptr, kSelection},
+    Route{kPropSelLength, kAlone, nullptr, kSelection},
+    Route{kPropSelText, kAlone, nullptr, kSelection},
+};
+
+// The refresh method is answered by its handler alone, without the host's processing.
+const std::array kMethodRoutes = {
+    Route{kMethodRefresh, kAlone, nullptr, kDisplay},
+};
+
+const Route* FindRoute(std::span<const Route> routes, std::uint16_t key) {
+  for (const Route& route : routes) {
+    if (route.key == key) return &route;
+  }
+  return nullptr;
+}
+
+// Every table ends here: a missing row or a handler not built yet means the host's default.
+std::int32_t Dispatch(std::span<const Route> routes, std::uint16_t key,
+                      const ControlMessage& message) {
+  const Route* route = FindRoute(routes, key);
+  if (route == nullptr || route->handler == nullptr) return PassToHost(message);
+  if (route->kind == RouteKind::DefaultThenAfter) {
+    const std::int32_t result = PassToHost(message);
+    route->handler(message);
+    return result;
+  }
+  return route->handler(message);
+}
+
+std::int32_t RouteGetProperty(const ControlMessage& message) {
+  return Dispatch(kGetRoutes, message.wordParam, message);
+}
+
+std::int32_t RouteSetProperty(const ControlMessage& message) {
+  return Dispatch(kSetRoutes, message.wordParam, message);
+}
+
+std::int32_t RouteMethod(const ControlMessage& message) {
+  return Dispatch(kMethodRoutes, message.wordParam, message);
+}
+
+}  // namespace
+
+std::int32_t PassToHost(const ControlMessage& message) {
+  return Host().HostDefControlProc(message.control, message.window, message.message,
+                                   message.wordParam, message.longParam);
+}
+
+std::span<const Route> WindowMessageRoutes() {
+  return kWindowRoutes;
+}
+std::span<const Route> HostMessageRoutes() {
+  return kHostRoutes;
+}
+std::span<const Route> SetPropertyRoutes() {
+  return kSetRoutes;
+}
+std::span<const Route> GetPropertyRoutes() {
+  return kGetRoutes;
+}
+std::span<const Route> MethodRoutes() {
+  return kMethodRoutes;
+}
+
+std::int32_t TARVEXPROC(ControlHandle control, WindowHandle window, std::uint16_t message,
+                        std::uint16_t wordParam, LongParam longParam) {
+  const ControlMessage routed{control, window, message, wordParam, longParam};
+  const bool isHostMessage = FindRoute(kHostRoutes, message) != nullptr;
+  return Dispatch(
+      isHostMessage ? std::span<const Route>(kHostRoutes) : std::span<const Route>(kWindowRoutes),
+      message, routed);
+}
+
+}  // namespace tarvex
