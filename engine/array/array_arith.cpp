@@ -147,16 +147,37 @@ RtArray* PairNumberArray(const char* mnemonic, std::uint16_t mode, InPlaceOp op,
   return t;
 }
 
-// Every T element := N1 op N2: the scalar routine fills the element at the base, ADF the rest.
-// The scalar routine sets RoundMode itself.
+// Runs the step on the element at the base and copies that element into the others (ADF).
+// When the step reports a failure the element's outcome may depend on its old value (a
+// refused assignment keeps it), so the step then runs on every element instead and no
+// element is overwritten with another's value.
+template <typename Step>
+RtArray* FillFromFirst(RtArray* t, Step step) {
+  RtState& rt = Rt();
+  const std::uint16_t saved = rt.LastError;
+  rt.LastError = 0;
+  RtObject first;
+  AIXI(&first, t->Base, t);
+  step(&first);
+  NumDestroy(&first);
+  if (rt.LastError == 0) {
+    rt.LastError = saved;
+    return ADF(t);
+  }
+  for (int i = 1; i < t->Dimension; ++i) {
+    RtObject e;
+    AIXI(&e, IndexAt(t, i), t);
+    step(&e);
+    NumDestroy(&e);
+  }
+  return t;
+}
+
+// Every T element := N1 op N2; the scalar routine sets RoundMode itself.
 RtArray* PairNumbers(const char* mnemonic, ScalarPairOp op, const RtObject* n1, const RtObject* n2,
                      RtArray* t) {
   OperationScope scope(mnemonic);
-  RtObject first;
-  AIXI(&first, t->Base, t);
-  op(n1, n2, &first);
-  NumDestroy(&first);
-  return ADF(t);
+  return FillFromFirst(t, [&](RtObject* e) { op(n1, n2, e); });
 }
 
 RtArray* WithArrayRounding(const char* mnemonic, std::uint16_t mode,
@@ -177,11 +198,7 @@ RtArray* WithNumberRounding(const char* mnemonic, std::uint16_t mode,
 RtArray* AssignNumber(const char* mnemonic, std::uint16_t mode, const RtObject* n, RtArray* t) {
   OperationScope scope(mnemonic);
   RoundModeScope rounding(mode);
-  RtObject first;
-  AIXI(&first, t->Base, t);
-  NASN(n, &first);
-  NumDestroy(&first);
-  return ADF(t);
+  return FillFromFirst(t, [&](RtObject* e) { NASN(n, e); });
 }
 
 }  // namespace
