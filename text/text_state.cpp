@@ -1,0 +1,34 @@
+#include "text/text_state.hpp"
+
+#include <cstring>
+#include <new>
+
+namespace tarvex {
+
+TextState& TheTextState() {
+  static TextState state{{}, {}, {}, -1};
+  return state;
+}
+
+void ResetTextState() {
+  TextState& s = TheTextState();
+  std::memset(&s, 0, sizeof s);
+  s.allocationsLeft = -1;
+}
+
+void FailTextAllocationsAfterForTesting(int successes) {
+  TheTextState().allocationsLeft = successes;
+}
+
+char* AllocateTextBlock(int size) {
+  TextState& s = TheTextState();
+  if (s.allocationsLeft == 0 || size <= 0) return nullptr;
+  if (s.allocationsLeft > 0) --s.allocationsLeft;
+  return new (std::nothrow) char[static_cast<std::size_t>(size)];
+}
+
+void FreeTextBlock(char* block) {
+  delete[] block;
+}
+
+}  // namespace tarvex
