@@ -270,13 +270,13 @@ std::string Check(const Case& c) {
     const ModelNumber& want = mn[c.object[role]];
     const EngineNumber& got = *en[c.object[role]];
     if (got.Bytes() == Encode(want)) return;
-    diff << "  " << label << ": expected " << Describe(want) << "\n             got      "
-         << got.Text() << "  [" << Hex(got.Bytes()) << "]\n";
+    diff << "  " << label << ": model  " << Describe(want) << "\n             engine " << got.Text()
+         << "  [" << Hex(got.Bytes()) << "]\n";
   };
   compare(kT, "target   ");
   if (arity == Arity::DivRem) compare(kR, "remainder");
   if (Rt().LastError != m.lastError) {
-    diff << "  LastError: expected " << m.lastError << ", got " << Rt().LastError << "\n";
+    diff << "  LastError: model " << m.lastError << ", engine " << Rt().LastError << "\n";
   }
   if (Rt().RoundMode != c.roundMode) {
     diff << "  RoundMode: not restored, left at " << Rt().RoundMode << "\n";
