@@ -1,0 +1,283 @@
+// The replacement window layer: windows and their classes, the edit window each control wraps,
+// focus and keyboard input, a posted-message queue, a plain-text clipboard with global memory,
+// the profile, the help viewer, the beeper and recording painting calls.
+//
+// Metrics of this window system: every character cell is 8 pixels wide and 16 high; a mouse
+// position x names the character boundary x / 8 of the edit window's text. The edit window keeps
+// one line of at most kMaxWindowText characters.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/handles.hpp"
+#include "host/platform.hpp"
+
+namespace tarvex::formhost {
+
+inline constexpr std::size_t kMaxWindowText = 32767;
+inline constexpr std::int16_t kCharWidth = 8;
+inline constexpr std::int16_t kCharHeight = 16;
+// The name of the built-in edit window class.
+inline constexpr char kEditClass[] = "EDIT";
+
+// Passed with WM_NCCREATE and WM_CREATE.
+struct CreateStruct {
+  LongParam createParam;
+  ModuleInstance instance;
+  std::uint16_t menu;
+  WindowHandle parent;
+  std::int16_t height;
+  std::int16_t width;
+  std::int16_t y;
+  std::int16_t x;
+  std::uint32_t style;
+  const char* title;
+  const char* className;
+};
+
+// A window's own message handling in place of its class procedure (the host's control
+// windows); it falls back on the class with CallClassProc.
+using WindowHandler =
+    std::function<std::int32_t(WindowHandle, std::uint16_t, std::uint16_t, LongParam)>;
+
+struct Modifiers {
+  bool shift = false;
+  bool control = false;
+  bool alt = false;
+};
+
+struct HelpRecord {
+  WindowHandle owner;
+  std::string file;
+  std::uint16_t command;
+  std::vector<std::uint8_t> data;  // for HELP_MULTIKEY the whole block, its size field included
+};
+
+struct LineRecord {
+  WindowHandle window;
+  std::uint32_t rgb;
+  std::int16_t x0, y0, x1, y1;
+};
+
+class WindowSystem : public WindowsPlatform {
+ public:
+  WindowSystem();
+  ~WindowSystem() override;
+  WindowSystem(const WindowSystem&) = delete;
+  WindowSystem& operator=(const WindowSystem&) = delete;
+
+  // ---- WindowsPlatform ----
+  std::int32_t SendMessage(WindowHandle window, std::uint16_t message, std::uint16_t wordParam,
+                           LongParam longParam) override;
+  bool PostMessage(WindowHandle window, std::uint16_t message, std::uint16_t wordParam,
+                   LongParam longParam) override;
+  std::int32_t DefWindowProc(WindowHandle window, std::uint16_t message, std::uint16_t wordParam,
+                             LongParam longParam) override;
+  int GetWindowText(WindowHandle window, char* buffer, int size) override;
+  void GetClientRect(WindowHandle window, Rect* rect) override;
+  void GetWindowRect(WindowHandle window, Rect* rect) override;
+  void InvalidateRect(WindowHandle window, const Rect* rect, bool erase) override;
+  bool IsWindowEnabled(WindowHandle window) override;
+  WindowHandle GetActiveWindow() override;
+  WindowHandle GetFocus() override;
+  void ShowCaret(WindowHandle window) override;
+  void HideCaret(WindowHandle window) override;
+  std::uint16_t RegisterClass(const WindowClass& windowClass) override;
+  bool UnregisterClass(const char* className, ModuleInstance instance) override;
+  WindowHandle CreateWindow(const char* className, const char* title, std::uint32_t style,
+                            std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
+                            WindowHandle parent, std::uint16_t menu, ModuleInstance instance,
+                            LongParam createParam) override;
+  bool DestroyWindow(WindowHandle window) override;
+  void EndDialog(WindowHandle dialog, std::int16_t result) override;
+  std::int16_t GetKeyState(std::int16_t virtualKey) override;
+  void MessageBeep(std::uint16_t kind) override;
+  int GetProfileString(const char* section, const char* key, const char* defaultText, char* buffer,
+                       int size) override;
+  bool WinHelp(WindowHandle owner, const char* helpFile, std::uint16_t command,
+               const void* data) override;
+  bool OpenClipboard(WindowHandle owner) override;
+  bool CloseClipboard() override;
+  bool EmptyClipboard() override;
+  GlobalHandle SetClipboardData(std::uint16_t format, GlobalHandle block) override;
+  GlobalHandle GetClipboardData(std::uint16_t format) override;
+  GlobalHandle GlobalAlloc(std::uint16_t flags, std::uint32_t size) override;
+  void* GlobalLock(GlobalHandle block) override;
+  bool GlobalUnlock(GlobalHandle block) override;
+  GlobalHandle GlobalFree(GlobalHandle block) override;
+  std::uint32_t GlobalSize(GlobalHandle block) override;
+  GdiHandle GetDC(WindowHandle window) override;
+  GdiHandle GetWindowDC(WindowHandle window) override;
+  void ReleaseDC(WindowHandle window, GdiHandle dc) override;
+  GdiHandle GetStockObject(std::int16_t object) override;
+  GdiHandle CreatePen(std::int16_t style, std::int16_t width, std::uint32_t rgb) override;
+  GdiHandle CreateSolidBrush(std::uint32_t rgb) override;
+  GdiHandle SelectObject(GdiHandle dc, GdiHandle object) override;
+  bool DeleteObject(GdiHandle object) override;
+  void MoveTo(GdiHandle dc, std::int16_t x, std::int16_t y) override;
+  void LineTo(GdiHandle dc, std::int16_t x, std::int16_t y) override;
+  std::uint32_t SetTextColor(GdiHandle dc, std::uint32_t rgb) override;
+  std::uint32_t SetBkColor(GdiHandle dc, std::uint32_t rgb) override;
+  bool GetTextMetrics(GdiHandle dc, TextMetrics* metrics) override;
+
+  // ---- What the host and programs use besides ----
+
+  // Creates a window whose messages go to handler (set before WM_NCCREATE); the class names
+  // the default processing that CallClassProc gives.
+  WindowHandle CreateWindowWithHandler(const char* className, std::uint32_t style,
+                                       WindowHandle parent, ModuleInstance instance,
+                                       WindowHandler handler, Rect placement);
+  // The class's own processing of a message (for a window created with a handler).
+  std::int32_t CallClassProc(WindowHandle window, std::uint16_t message, std::uint16_t wordParam,
+                             LongParam longParam);
+  bool IsWindow(WindowHandle window) const;
+  // The result EndDialog gave the window; nothing while the dialog runs.
+  std::optional<std::int16_t> DialogResult(WindowHandle dialog) const;
+
+  // Focus moves: the old window gets WM_KILLFOCUS, then the new one WM_SETFOCUS.
+  void SetFocus(WindowHandle window);
+  void SetActiveWindow(WindowHandle window) { activeWindow_ = window; }
+  void EnableWindow(WindowHandle window, bool enabled);
+
+  // Keyboard input into the focused window, as the platform delivers it: key-down messages of
+  // the held modifiers, the key's WM_KEYDOWN, its WM_CHAR when the key makes a character, then
+  // WM_KEYUP of the key and of the modifiers. Returns false when no window has the focus.
+  bool PressKey(std::uint16_t virtualKey, Modifiers modifiers = {});
+  // Each character as the keystroke that makes it (Shift where a US keyboard needs it); a
+  // character no key makes arrives as WM_CHAR alone.
+  bool TypeText(std::string_view text);
+
+  // Delivers the posted messages in order, also those posted meanwhile, up to a bound.
+  int PumpMessages();
+
+  // Recomputes the client area through WM_NCCALCSIZE (after a frame change).
+  void RecalcFrame(WindowHandle window);
+  // Paints an invalidated window: WM_NCPAINT, then WM_PAINT.
+  void Paint(WindowHandle window);
+
+  // State readers.
+  std::string WindowText(WindowHandle window) const;
+  void SetWindowTextDirect(WindowHandle window, std::string_view text);
+  std::pair<int, int> Selection(WindowHandle window) const;  // start, end
+  Rect FormattingRect(WindowHandle window) const;
+  bool CaretVisible(WindowHandle window) const;
+  int InvalidationCount(WindowHandle window) const;
+  std::string ClassName(WindowHandle window) const;
+  bool IsClassRegistered(std::string_view className, ModuleInstance instance) const;
+  int BeepCount() const { return beepCount_; }
+  const std::vector<HelpRecord>& HelpRequests() const { return helpRequests_; }
+  const std::vector<LineRecord>& Lines() const { return lines_; }
+  std::size_t LiveGdiObjects() const { return gdiObjects_.size(); }
+  std::size_t LiveGlobalBlocks() const { return globalBlocks_.size(); }
+
+  // Plain text of the clipboard as a program sees it.
+  std::string ClipboardText();
+  void SetClipboardText(std::string_view text);
+
+  // Profile entries ("Intl", "sDecimal").
+  void SetProfileString(std::string_view section, std::string_view key, std::string_view value);
+
+  // Test seams: the next RegisterClass calls fail; global allocations fail.
+  void FailRegisterClass(int count) { failRegisterClass_ = count; }
+  void FailGlobalAlloc(bool fail) { failGlobalAlloc_ = fail; }
+  void SetClipboardLocked(bool locked) { clipboardLockedByOther_ = locked; }
+
+  // The terminal bell on beeps (on by default when stderr is a terminal).
+  void SetAudibleBell(bool audible) { audibleBell_ = audible; }
+
+ private:
+  struct ClassEntry {
+    std::string name;
+    WindowClass windowClass;  // className points at name
+    bool builtinEdit = false;
+  };
+  struct Window {
+    std::string className;
+    bool editBehaviour = false;  // the class or the base class is EDIT
+    WindowProc classProc = nullptr;
+    WindowHandler handler;
+    std::string text;
+    std::uint32_t style = 0;
+    Rect rect{};
+    Rect client{};
+    Rect formatRect{};
+    WindowHandle parent = 0;
+    ModuleInstance instance = 0;
+    bool enabled = true;
+    bool caretVisible = false;
+    int anchor = 0;  // selection anchor; the caret is the other end
+    int caret = 0;
+    int invalidations = 0;
+    bool dialogEnded = false;
+    std::int16_t dialogResult = 0;
+  };
+  struct PostedMessage {
+    WindowHandle window;
+    std::uint16_t message;
+    std::uint16_t wordParam;
+    LongParam longParam;
+  };
+  struct GlobalBlock {
+    std::vector<std::uint8_t> bytes;
+    int locks = 0;
+  };
+  enum class GdiKind { DeviceContext, Pen, Brush, Font };
+  struct GdiObject {
+    GdiKind kind;
+    std::uint32_t rgb = 0;
+    WindowHandle window = 0;  // device contexts
+    GdiHandle pen = 0, brush = 0, font = 0;
+    std::int16_t penX = 0, penY = 0;
+    std::uint32_t textColor = 0, backColor = 0xFFFFFF;
+    bool stock = false;
+  };
+
+  Window* Find(WindowHandle window);
+  const Window* Find(WindowHandle window) const;
+  const ClassEntry* FindClass(std::string_view name) const;
+  WindowHandle NewWindow(const ClassEntry* entry, std::string_view className, std::uint32_t style,
+                         WindowHandle parent, ModuleInstance instance, WindowHandler handler,
+                         Rect placement, const char* title, std::uint16_t menu,
+                         LongParam createParam);
+  std::int32_t EditProc(WindowHandle window, std::uint16_t message, std::uint16_t wordParam,
+                        LongParam longParam);
+  void ReplaceSelection(WindowHandle window, std::string_view text);
+  void CopySelection(WindowHandle window);
+  void MoveCaret(WindowHandle window, int position, bool extend);
+  char CharacterForKey(std::uint16_t virtualKey, Modifiers modifiers) const;
+  GdiHandle NewGdi(GdiObject object);
+
+  std::map<std::string, ClassEntry> classes_;  // registered classes, by upper-case name
+  ClassEntry editClass_;
+  std::map<WindowHandle, Window> windows_;
+  WindowHandle nextWindow_ = 0x100;
+  WindowHandle focus_ = 0;
+  WindowHandle activeWindow_ = 0;
+  std::vector<PostedMessage> posted_;
+  std::array<std::int16_t, 256> keyState_{};
+  int beepCount_ = 0;
+  bool audibleBell_ = false;
+  std::vector<HelpRecord> helpRequests_;
+  std::map<std::string, std::map<std::string, std::string>> profile_;  // upper-case keys
+  std::map<GlobalHandle, GlobalBlock> globalBlocks_;
+  GlobalHandle nextGlobal_ = 0x10;
+  bool failGlobalAlloc_ = false;
+  int failRegisterClass_ = 0;
+  std::uint16_t nextAtom_ = 0xC000;
+  bool clipboardOpen_ = false;
+  bool clipboardLockedByOther_ = false;
+  std::map<std::uint16_t, GlobalHandle> clipboard_;
+  std::map<GdiHandle, GdiObject> gdiObjects_;
+  GdiHandle nextGdi_ = 0x1000;
+  GdiHandle systemFont_ = 0;
+  std::vector<LineRecord> lines_;
+};
+
+}  // namespace tarvex::formhost
