@@ -26,4 +26,13 @@ inline std::int16_t IndexAt(const RtArray* a, int position) {
   return static_cast<std::int16_t>(a->Base + position);
 }
 
+// The comparison sort that calls a comparator, kept as the reference of ASAC's radix sort.
+using SortComparator = int (*)(const std::uint8_t*, const std::uint8_t*, int);
+void SortByComparator(RtArray* array, SortComparator compare);
+
+// The sum as element-by-element additions (NAPN) into work, kept as the reference of the
+// column sums that NXFA and NXRA use; work is a zero packed number with the elements'
+// Precision and at least IntLen + 5 integer digits.
+void SumByElementAdds(RtArray* array, RtObject* work);
+
 }  // namespace tarvex
