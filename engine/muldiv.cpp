@@ -244,7 +244,10 @@ RtObject* NDMNNN(const RtObject* a, const RtObject* b, RtObject* r, RtObject* q)
   RtObject q1, p;
   NCOCC(static_cast<std::int8_t>(a->IntLen + b->Precision + 1), q->Precision, &q1);
   NDINN(a, b, &q1);
-  NCOCC(a->IntLen, static_cast<std::int8_t>(r->Precision + 2), &p);
+  // b * q1 has b's and q's decimals together; a product cut shorter than that would leave a
+  // remainder a unit too large in r's last place (2.000 / 1.001 would give r 1 instead of 0).
+  const int productPrecision = std::max(r->Precision + 2, b->Precision + q->Precision);
+  NCOCC(a->IntLen, static_cast<std::int8_t>(productPrecision), &p);
   NMUNN(b, &q1, &p);
   NSUNN(a, &p, r);
   NASN(&q1, q);

@@ -195,6 +195,16 @@ TEST_F(MultiplyDivideTest, DivideWithRemainder) {
        0},
       {"thirds", {'P', 2, 2, "10.00"}, {'P', 1, 0, "3"}, 3, 2, 2, 4, "003.33", "00.0100", 0},
       {"by zero", {'P', 1, 0, "9"}, {'P', 1, 0, "0"}, 3, 0, 2, 0, "009", "09", 36},
+      {"divisor wider than the remainder",
+       {'P', 1, 3, "2.000"},
+       {'P', 1, 3, "1.001"},
+       3,
+       0,
+       2,
+       0,
+       "001",
+       "00",
+       0},
       {"zoned", {'Z', 2, 0, "-17"}, {'Z', 1, 0, "5"}, 3, 0, 2, 0, "-003", "-02", 0},
   };
   for (const RemainderRow& r : rows) {

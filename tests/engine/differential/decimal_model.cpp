@@ -290,7 +290,9 @@ void DecimalModel::DivRem(const ModelNumber& a, const ModelNumber& b, ModelNumbe
   ModelNumber unused;
   ModelNumber q1 = MakeZero('P', a.intLen + b.precision + 1, q.precision);
   Run(Routine::NDINN, a, b, unused, q1);
-  ModelNumber product = MakeZero('P', a.intLen, r.precision + 2);
+  // The product keeps all of b's and q's decimals, and at least r's + 2.
+  ModelNumber product =
+      MakeZero('P', a.intLen, std::max(r.precision + 2, b.precision + q.precision));
   Run(Routine::NMUNN, b, q1, unused, product);
   Run(Routine::NSUNN, a, product, unused, r);
   NASN(q1, q);

@@ -296,10 +296,10 @@ const HandCase kHandCases[] = {
      P(2, 2, "0"), 0, 1, "43.1", "0.01", 0},
     {"divrem wide remainder", R::NDMNNN, P(2, 2, "10.00"), P(1, 0, "3"), P(3, 2, "0"), P(2, 4, "0"),
      0, 1, "3.33", "0.0100", 0},
-    // The product b * q goes through a temporary of r's decimals + 2, truncated there: with
-    // 2.000 / 1.001 the product 1.001 is cut to 1.00 and the remainder becomes 1, not 0.
-    {"divrem product truncated to two more decimals", R::NDMNNN, P(1, 3, "2.000"), P(1, 3, "1.001"),
-     P(3, 0, "0"), P(2, 0, "0"), 0, 1, "1", "1", 0},
+    // The product b * q keeps every decimal it has, so the remainder is the true 0.999 cut to
+    // r's decimals: 0, not the 1 that a product cut to r's decimals + 2 would leave.
+    {"divrem product keeps its decimals", R::NDMNNN, P(1, 3, "2.000"), P(1, 3, "1.001"),
+     P(3, 0, "0"), P(2, 0, "0"), 0, 1, "1", "0", 0},
     {"divrem by zero", R::NDMNNN, P(1, 0, "9"), P(1, 0, "0"), P(3, 0, "0"), P(2, 0, "0"), 0, 1, "9",
      "9", kDiv0},
 };
