@@ -202,6 +202,7 @@ TEST_F(ArrayDifferentialTest, ElementWiseFormsMatchTheScalarRoutinesElementByEle
   std::printf("array differential: seed %u, %u cases\n", seed, cases);
   CaseMaker maker(seed);
   int failures = 0;
+  unsigned withError = 0;
   for (unsigned c = 0; c < cases && failures < 10; ++c) {
     const Member& m = kMembers[maker.Uniform(0, static_cast<int>(std::size(kMembers)) - 1)];
     const std::uint16_t overflowCheck = static_cast<std::uint16_t>(maker.Uniform(0, 1));
@@ -250,6 +251,7 @@ TEST_F(ArrayDifferentialTest, ElementWiseFormsMatchTheScalarRoutinesElementByEle
         break;
     }
     const std::uint16_t arrayError = Rt().LastError;
+    if (arrayError != 0) ++withError;
     const std::uint16_t arrayRoundMode = Rt().RoundMode;
     const std::vector<std::uint8_t> arrayBytes(
         ta->Storage, ta->Storage + ArrayElementSize(ta.get()) * ta->Dimension);
@@ -300,6 +302,8 @@ TEST_F(ArrayDifferentialTest, ElementWiseFormsMatchTheScalarRoutinesElementByEle
                     << arrayRoundMode << "\n  scalar: " << tn.Text() << " error " << Rt().LastError;
     }
   }
+  std::printf("array differential: %u of the cases reported a failure\n", withError);
+  EXPECT_GT(withError, 0u) << "the cases should reach the failure paths too";
 }
 
 }  // namespace
