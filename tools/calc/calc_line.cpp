@@ -1,0 +1,229 @@
+#include "tools/calc/calc_line.hpp"
+
+#include <vector>
+
+#include "engine/rt_state.hpp"
+#include "tools/calc/calc_routines.hpp"
+
+namespace tarvex::calc {
+namespace {
+
+bool IsBlank(char ch) {
+  return ch == ' ' || ch == '\t';
+}
+
+// Splits at blanks; a token that starts with a quote runs to its closing quote.
+bool Tokenize(std::string_view line, std::vector<std::string_view>* tokens, std::string* why) {
+  std::size_t i = 0;
+  while (true) {
+    while (i < line.size() && IsBlank(line[i]))
+      ++i;
+    if (i == line.size()) return true;
+    const std::size_t from = i;
+    if (line[i] == '"') {
+      ++i;
+      while (i < line.size() && line[i] != '"')
+        i += (line[i] == '\\' && i + 1 < line.size()) ? 2 : 1;
+      if (i >= line.size()) {
+        *why = "a text has no closing quote";
+        return false;
+      }
+      ++i;
+      if (i < line.size() && !IsBlank(line[i])) {
+        *why = "a text must be followed by a blank";
+        return false;
+      }
+    } else {
+      while (i < line.size() && !IsBlank(line[i]))
+        ++i;
+    }
+    tokens->push_back(line.substr(from, i - from));
+  }
+}
+
+struct Modes {
+  int overflowCheck = -1;
+  int roundMode = -1;
+  int defaultFormat = -1;
+};
+
+// Takes an ovf=, round= or deffmt= token; false with *why when it is malformed or repeated,
+// and false without a reason when the token is no mode at all.
+bool TakeMode(std::string_view token, Modes* modes, std::string* why) {
+  auto flag = [&](std::string_view prefix, int* slot) {
+    const std::string_view value = token.substr(prefix.size());
+    if (*slot != -1) {
+      *why = std::string(prefix) + " is given twice";
+    } else if (value != "0" && value != "1") {
+      *why = std::string(prefix) + " takes 0 or 1";
+    } else {
+      *slot = value[0] - '0';
+      return true;
+    }
+    return false;
+  };
+  if (token.starts_with("ovf=")) return flag("ovf=", &modes->overflowCheck);
+  if (token.starts_with("round=")) return flag("round=", &modes->roundMode);
+  if (token.starts_with("deffmt=")) {
+    if (modes->defaultFormat != -1) {
+      *why = "deffmt= is given twice";
+      return false;
+    }
+    if (token.size() != 8) {
+      *why = "deffmt= takes one character";
+      return false;
+    }
+    modes->defaultFormat = static_cast<unsigned char>(token[7]);
+    return true;
+  }
+  return false;
+}
+
+LineResult Refuse(std::string why) {
+  LineResult r;
+  r.inputError = true;
+  r.output = "input error: " + why;
+  return r;
+}
+
+// Releases every argument of the call on every path out.
+struct CallGuard {
+  Call& call;
+  ~CallGuard() {
+    for (int i = 0; i < call.count; ++i)
+      ReleaseArgument(&call.args[i]);
+  }
+};
+
+}  // namespace
+
+LineResult RunCalcLine(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  std::size_t first = 0;
+  while (first < line.size() && IsBlank(line[first]))
+    ++first;
+  if (first == line.size() || line[first] == '#') {
+    LineResult r;
+    r.skipped = true;
+    return r;
+  }
+  if (line.size() > kMaxLineLength)
+    return Refuse("line longer than " + std::to_string(kMaxLineLength) + " characters");
+  if (line.find('\0') != std::string_view::npos) return Refuse("the line holds a NUL byte");
+
+  std::vector<std::string_view> tokens;
+  std::string why;
+  if (!Tokenize(line, &tokens, &why)) return Refuse(why);
+
+  Modes modes;
+  std::size_t t = 0;
+  for (; t < tokens.size(); ++t) {
+    if (!TakeMode(tokens[t], &modes, &why)) {
+      if (!why.empty()) return Refuse(why);
+      break;
+    }
+  }
+  if (t == tokens.size()) return Refuse("no routine");
+  const Routine* routine = FindRoutine(tokens[t]);
+  if (routine == nullptr) return Refuse("unknown routine '" + std::string(tokens[t]) + "'");
+  const std::size_t given = tokens.size() - t - 1;
+  if (given != static_cast<std::size_t>(routine->argCount)) {
+    return Refuse(std::string(routine->name) + " takes " + std::to_string(routine->argCount) +
+                  (routine->argCount == 1 ? " argument: " : " arguments: ") +
+                  DescribeArguments(*routine));
+  }
+
+  ResetRtState();
+  Call call;
+  CallGuard guard{call};
+  for (int i = 0; i < routine->argCount; ++i) {
+    ++call.count;
+    if (!ParseArgument(routine->args[i], tokens[t + 1 + i], &call.args[i], &why))
+      return Refuse("argument " + std::to_string(i + 1) + ": " + why);
+  }
+  if (routine->check != nullptr) {
+    if (const char* refused = routine->check(call)) return Refuse(refused);
+  }
+
+  ResetRtState();
+  RtState& rt = Rt();
+  if (modes.overflowCheck != -1) rt.OverflowCheck = static_cast<std::uint16_t>(modes.overflowCheck);
+  if (modes.roundMode != -1) rt.RoundMode = static_cast<std::uint16_t>(modes.roundMode);
+  if (modes.defaultFormat != -1) rt.DefaultFormat = static_cast<char>(modes.defaultFormat);
+  routine->run(call);
+  const std::uint16_t lastError = rt.LastError;
+  const std::string message = rt.Message;
+
+  LineResult r;
+  for (int i = 0; i < call.count; ++i) {
+    if (!IsPrinted(call.args[i].kind)) continue;
+    r.output += FormatNumber(&call.args[i].number) + " ";
+  }
+  if (call.hasAnswer) r.output += "ret=" + std::to_string(call.answer) + " ";
+  if (call.hasOut) r.output += "out=" + QuoteText(call.out) + " ";
+  r.output += "err=" + std::to_string(lastError) + " msg=" + message;
+  ResetRtState();
+  return r;
+}
+
+std::string HelpText() {
+  std::string out =
+      "usage: tarvex-calc [FILE...]\n"
+      "\n"
+      "Runs decimal engine routines by mnemonic, one command a line, from the files named\n"
+      "(\"-\" is standard input) or from standard input, and prints one line per command.\n"
+      "\n"
+      "  [ovf=0|1] [round=0|1] [deffmt=C] ROUTINE ARG ...\n"
+      "\n"
+      "Every line starts from the engine's start state (LastError 0, Message empty, Depth 0,\n"
+      "RoundMode 0, OverflowCheck 1, DefaultFormat 'P'); ovf=, round= and deffmt= set\n"
+      "OverflowCheck, RoundMode and DefaultFormat before the call. Blank lines and lines whose\n"
+      "first non-blank character is # are skipped. Arguments come in the routine's own order:\n"
+      "\n"
+      "  number  F<I>.<P>:<text>  F is P (packed) or Z (zoned), I and P in 0..37, I + P >= 1;\n"
+      "                           the text is loaded with NPVCP and '.' under OverflowCheck 1\n"
+      "                           and must load exactly\n"
+      "          F<I>.<P>=<hex>   the digit block byte by byte, e.g. P3.0=000D (negative zero)\n"
+      "          F<I>.<P>@null    a number without digit storage\n"
+      "  _       the header that a constructor fills\n"
+      "  int8    a decimal integer, -128..127\n"
+      "  int16   a decimal integer, -32768..32767\n"
+      "  char    one character, or a one-character text such as \" \"\n"
+      "  text    \"...\" with the escapes \\\" and \\\\, or @null for no text\n"
+      "\n"
+      "A text that a routine writes (NOUCP, NOUP, NOUPH, the normalized text of ScanNumberText)\n"
+      "is not given on the line: NOUCP , P7.2:-1234567.5\n"
+      "\n"
+      "Output, fields separated by one space: every number argument after the call as\n"
+      "F<I>.<P>:<hex>:<plain> (plain is NOUCP with '.') or F<I>.<P>@null; ret=<n> for NEQN,\n"
+      "NGTN, NLTN, NumIsZero, NumIsPositive, NumIsNegative and ScanNumberText (the position of\n"
+      "the refused character from 1, or 0 for a number); out=\"<text>\" for a text the routine\n"
+      "wrote; err=<LastError>; msg=<Message> to the end of the line. A line that cannot be run\n"
+      "prints \"input error: <why>\" and the run goes on. Lines are at most 4096 characters.\n"
+      "\n"
+      "Exit status: 0, or 1 when any line was an input error, or 2 when a file cannot be read.\n"
+      "\n"
+      "Example:\n"
+      "  NADNN P3.0:999 P3.0:1 P3.0:0\n"
+      "  P3.0:999F:999 P3.0:001F:1 P3.0:999F:999 err=81 msg=KVR error - Numeric Overflow! "
+      "Operation: NADNN\n"
+      "\n"
+      "Routines:\n";
+  int count = 0;
+  const Routine* routines = Routines(&count);
+  for (int i = 0; i < count; ++i) {
+    std::string name = routines[i].name;
+    name.resize(name.size() < 16 ? 16 : name.size(), ' ');
+    out += "  " + name + DescribeArguments(routines[i]) + "\n";
+  }
+  out +=
+      "\n"
+      "NOUPH takes an attribute text applied to a fresh default list, e.g. \"[NB(][NA)]\".\n"
+      "NVZP and NVPP load the target from the digit block of a zoned or packed number of the\n"
+      "same digit count. Left out: NSGP (lending storage has no meaning on a line), NumDestroy\n"
+      "and NumStorageSize (no engine operations), WidestAttributes (not an operation). A line\n"
+      "cannot name one number twice, so NASN(x, x) and the like cannot be written.\n";
+  return out;
+}
+
+}  // namespace tarvex::calc
