@@ -1,0 +1,256 @@
+// The control procedure: routing, the shell's own handlers and the help request.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "control/module.hpp"
+#include "control/tarvexproc.hpp"
+#include "formhost/window_system.hpp"
+#include "host/binding.hpp"
+#include "host/messages.hpp"
+#include "host/model/model_tables.hpp"
+#include "tests/control/fake_host.hpp"
+
+namespace tarvex {
+namespace {
+
+using testing::FakeHost;
+
+constexpr ControlHandle kControl = 0x00010001;
+constexpr ModuleInstance kInstance = 0x0D00;
+
+class ControlProcedure : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(ModuleLoad(kInstance, &host, &windows));
+    window = windows.CreateWindow(formhost::kEditClass, "", 0, 0, 0, 160, 24, 0, 0, kInstance, 0);
+    ASSERT_NE(window, 0u);
+  }
+  void TearDown() override { ResetHostBinding(); }
+
+  std::int32_t Send(std::uint16_t message, std::uint16_t wordParam = 0, LongParam longParam = 0) {
+    return TARVEXPROC(kControl, window, message, wordParam, longParam);
+  }
+
+  FakeHost host;
+  formhost::WindowSystem windows;
+  WindowHandle window = 0;
+};
+
+// Messages whose handlers other subsystems build, and messages nobody handles: each reaches
+// the host's default processing unchanged, and its result comes back.
+TEST_F(ControlProcedure, UnhandledMessagesGoToTheHostUnchanged) {
+  struct Case {
+    const char* name;
+    std::uint16_t message;
+    std::uint16_t wordParam;
+  };
+  const Case cases[] = {
+      {"focus gain", WM_SETFOCUS, 0},
+      {"focus loss", WM_KILLFOCUS, 0},
+      {"paint", WM_PAINT, 0},
+      {"min max", WM_GETMINMAXINFO, 0},
+      {"nc create", WM_NCCREATE, 0},
+      {"nc destroy", WM_NCDESTROY, 0},
+      {"nc calcsize", WM_NCCALCSIZE, 0},
+      {"nc paint", WM_NCPAINT, 0},
+      {"key down", WM_KEYDOWN, VK_LEFT},
+      {"char", WM_CHAR, '5'},
+      {"cut", WM_CUT, 0},
+      {"copy", WM_COPY, 0},
+      {"paste", WM_PASTE, 0},
+      {"set text", WM_SETTEXT, 0},
+      {"created", HostMsgCreated, 0},
+      {"popup", HostMsgPropertyPopup, 40},
+      {"refresh method", HostMsgMethod, kMethodRefresh},
+      {"other method", HostMsgMethod, 7},
+      {"data available", HostMsgDataAvailable, 0},
+      {"data request", HostMsgDataRequest, 0},
+      {"ctl colour", HostMsgCtlColor, 0},
+      {"get SelStart", HostMsgGetProperty, model::kPropSelStart},
+      {"get SelText", HostMsgGetProperty, model::kPropSelText},
+      {"get NumID", HostMsgGetProperty, model::kPropNumID},
+      {"set standard back colour", HostMsgSetProperty, model::kPropStdBackColor},
+      {"set border style", HostMsgSetProperty, model::kPropStdBorderStyle},
+      {"set text property", HostMsgSetProperty, model::kPropStdText},
+      {"set AutoRefresh", HostMsgSetProperty, model::kPropAutoRefresh},
+      {"set NumID", HostMsgSetProperty, model::kPropNumID},
+      {"set ValueString", HostMsgSetProperty, model::kPropValueString},
+      {"set Operation", HostMsgSetProperty, model::kPropOperation},
+      {"set SelText", HostMsgSetProperty, model::kPropSelText},
+      {"set Appearance", HostMsgSetProperty, model::kPropAppearance},
+      {"set EditProtect", HostMsgSetProperty, model::kPropEditProtect},
+      {"set data field", HostMsgSetProperty, model::kPropStdDataField},
+      {"unknown host message", 0x1FFF, 3},
+  };
+  for (const Case& c : cases) {
+    host.calls.clear();
+    const LongParam lp = 0x12345678;
+    EXPECT_EQ(Send(c.message, c.wordParam, lp), FakeHost::kDefaultResult) << c.name;
+    ASSERT_EQ(host.calls.size(), 1u) << c.name;
+    EXPECT_EQ(host.calls[0].service, "HostDefControlProc") << c.name;
+    EXPECT_EQ(host.calls[0].message, c.message) << c.name;
+    EXPECT_EQ(host.calls[0].wordParam, c.wordParam) << c.name;
+    EXPECT_EQ(host.calls[0].longParam, lp) << c.name;
+  }
+}
+
+TEST_F(ControlProcedure, InitialValuesAreWrittenWithoutTheHost) {
+  std::memset(&host.record, 0xAB, sizeof host.record);
+  EXPECT_EQ(Send(HostMsgInitialize), 0);
+  EXPECT_TRUE(host.calls.empty());
+  const CtlData& d = host.record;
+  EXPECT_EQ(d.NumID, 0);
+  EXPECT_EQ(d.NumID1, 0);
+  EXPECT_EQ(d.NumID2, 0);
+  EXPECT_EQ(d.DigitsBeforeDP, 9);
+  EXPECT_EQ(d.DigitsAfterDP, 2);
+  EXPECT_EQ(d.AutoRefresh, -1);
+  EXPECT_EQ(d.Round, -1);
+  EXPECT_EQ(d.ActiveBackColor, 0x00FFFFFFu);
+  EXPECT_EQ(d.Appearance, 1);
+  // Everything else is left as it was.
+  EXPECT_EQ(d.ArrayDimension, static_cast<std::int16_t>(0xABAB));
+  EXPECT_EQ(d.FirstPass, static_cast<std::int16_t>(0xABAB));
+  EXPECT_EQ(d.ValueString, 0xABABABABu);
+}
+
+TEST_F(ControlProcedure, HandlersWithoutTheirRecordReportTheHostPointer) {
+  struct Case {
+    const char* name;
+    std::uint16_t message;
+    std::uint16_t wordParam;
+  };
+  const Case cases[] = {
+      {"initialize", HostMsgInitialize, 0},
+      {"key up", WM_KEYUP, 0},
+      {"mouse move", WM_MOUSEMOVE, 0},
+      {"OverflowError", HostMsgSetProperty, model::kPropOverflowError},
+      {"ActiveBackColor", HostMsgSetProperty, model::kPropActiveBackColor},
+  };
+  host.recordMissing = true;
+  for (const Case& c : cases) {
+    host.calls.clear();
+    EXPECT_EQ(Send(c.message, c.wordParam, 1), 28273) << c.name;
+    EXPECT_EQ(host.errorText, "TARVEX Error (28273): Internal VB Pointer is NULL.") << c.name;
+    EXPECT_EQ(host.Services(), std::vector<std::string>{"HostSetErrorMessage"}) << c.name;
+  }
+}
+
+TEST_F(ControlProcedure, SelectionTrackingStoresStartAndLengthThenPassesOn) {
+  windows.SetWindowTextDirect(window, "1,234.50");
+  windows.SendMessage(window, EM_SETSEL, 0, MakeLong(2, 5));
+  for (std::uint16_t message : {WM_KEYUP, WM_MOUSEMOVE}) {
+    host.record.SelStart = -7;
+    host.record.SelLength = -7;
+    host.calls.clear();
+    EXPECT_EQ(Send(message, VK_RIGHT, 77), FakeHost::kDefaultResult) << message;
+    EXPECT_EQ(host.record.SelStart, 2) << message;
+    EXPECT_EQ(host.record.SelLength, 3) << message;
+    ASSERT_EQ(host.calls.size(), 1u) << message;
+    EXPECT_EQ(host.calls[0].message, message);
+    EXPECT_EQ(host.calls[0].longParam, 77);
+  }
+}
+
+TEST_F(ControlProcedure, ButtonPressRaisesClickBeforeTheDefault) {
+  for (std::uint16_t message : {WM_LBUTTONDOWN, WM_RBUTTONDOWN}) {
+    host.calls.clear();
+    EXPECT_EQ(Send(message), FakeHost::kDefaultResult) << message;
+    ASSERT_EQ(host.Services(), (std::vector<std::string>{"HostFireEvent", "HostDefControlProc"}))
+        << message;
+    EXPECT_EQ(host.calls[0].wordParam, model::kEventClick);
+    EXPECT_TRUE(host.calls[0].nullParams);
+    EXPECT_EQ(host.calls[1].message, message);
+  }
+  host.calls.clear();
+  Send(0x0202);  // a button release is no click
+  EXPECT_EQ(host.Services(), std::vector<std::string>{"HostDefControlProc"});
+}
+
+TEST_F(ControlProcedure, OverflowErrorIsAnErrorOnlyOnAControlWithANumber) {
+  struct Case {
+    std::int16_t numId;
+    std::int32_t result;
+  };
+  for (const Case c : {Case{1, 28278}, Case{20, 28278}, Case{0, 0}, Case{-1, 0}}) {
+    host.record.NumID = c.numId;
+    host.record.OverflowError = 0;
+    host.errorNumber = 0;
+    host.calls.clear();
+    EXPECT_EQ(Send(HostMsgSetProperty, model::kPropOverflowError, WordValue(-1)), c.result)
+        << "NumID " << c.numId;
+    EXPECT_EQ(host.record.OverflowError, 0) << "NumID " << c.numId;  // never stored
+    if (c.result != 0) {
+      EXPECT_EQ(host.errorText,
+                "TARVEX Error (28278): OverflowError property no longer supported - please "
+                "remove from program.");
+    } else {
+      EXPECT_TRUE(host.calls.empty()) << "NumID " << c.numId;
+    }
+  }
+}
+
+TEST_F(ControlProcedure, ActiveBackColorIsStoredAndRepaints) {
+  const int before = windows.InvalidationCount(window);
+  EXPECT_EQ(Send(HostMsgSetProperty, model::kPropActiveBackColor, 0x80000005), 0);
+  EXPECT_EQ(host.record.ActiveBackColor, 0x80000005u);
+  EXPECT_EQ(windows.InvalidationCount(window), before + 1);
+  EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(ControlProcedure, HelpGoesToTheViewerOrTheHost) {
+  const WindowHandle owner =
+      windows.CreateWindow(formhost::kEditClass, "form", 0, 0, 0, 10, 10, 0, 0, kInstance, 0);
+  windows.SetActiveWindow(owner);
+  struct Case {
+    const char* name;
+    std::uint8_t kind;
+    std::uint8_t index;
+    int modelVersion;
+    bool toHost;
+    std::vector<std::uint8_t> block;  // empty: no request
+  };
+  auto block = [](char key, const std::string& keyword) {
+    std::vector<std::uint8_t> b;
+    b.push_back(static_cast<std::uint8_t>(keyword.size() + 4));
+    b.push_back(0);
+    b.push_back(static_cast<std::uint8_t>(key));
+    for (char ch : keyword)
+      b.push_back(static_cast<std::uint8_t>(ch));
+    b.push_back(0);
+    return b;
+  };
+  const Case cases[] = {
+      {"ValueError property", 1, 50, 3, false, block('P', "ValueError")},
+      {"ValueChange event", 2, 9, 1, false, block('E', "ValueChange")},
+      {"the control", 3, 0, 2, false, block('C', "TARVEX")},
+      {"standard back colour", 1, 12, 3, true, {}},
+      {"standard click", 2, 0, 3, true, {}},
+      {"an unknown kind", 4, 30, 3, false, {}},
+  };
+  for (const Case& c : cases) {
+    host.calls.clear();
+    const std::size_t before = windows.HelpRequests().size();
+    const std::int32_t result =
+        Send(HostMsgHelp, static_cast<std::uint16_t>(c.kind | (c.index << 8)),
+             static_cast<LongParam>(model::ModelPointer(c.modelVersion)));
+    EXPECT_EQ(result, c.toHost ? FakeHost::kDefaultResult : 0) << c.name;
+    EXPECT_EQ(host.calls.size(), c.toHost ? 1u : 0u) << c.name;
+    if (c.block.empty()) {
+      EXPECT_EQ(windows.HelpRequests().size(), before) << c.name;
+      continue;
+    }
+    ASSERT_EQ(windows.HelpRequests().size(), before + 1) << c.name;
+    const formhost::HelpRecord& request = windows.HelpRequests().back();
+    EXPECT_EQ(request.owner, owner) << c.name;
+    EXPECT_EQ(request.file, "tarvex.hlp") << c.name;
+    EXPECT_EQ(request.command, HELP_MULTIKEY) << c.name;
+    EXPECT_EQ(request.data, c.block) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tarvex
