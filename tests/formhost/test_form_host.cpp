@@ -1,0 +1,306 @@
+// The replacement host with the real module: loading, the two ways of creating a control, the
+// property flags, host-kept standard properties, events and errors.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "formhost/form_host.hpp"
+#include "host/messages.hpp"
+#include "host/model/model_tables.hpp"
+
+namespace tarvex::formhost {
+namespace {
+
+HostOptions RunTime(std::uint16_t version = 0x0300) {
+  HostOptions options;
+  options.hostVersion = version;
+  return options;
+}
+
+// Runs body and expects the host error it throws.
+template <typename Body>
+void ExpectHostError(Body body, int number, const std::string& text, const char* what) {
+  try {
+    body();
+    ADD_FAILURE() << what << ": no error, expected " << number;
+  } catch (const HostRuntimeError& e) {
+    EXPECT_EQ(e.number(), number) << what;
+    EXPECT_EQ(e.text(), text) << what;
+  }
+}
+
+TEST(FormHostLoading, EachVersionLearnsItsModelFromTheRecords) {
+  struct Case {
+    std::uint16_t hostVersion;
+    std::size_t properties;
+    bool valueProperty;
+  };
+  for (const Case c : {Case{0x0100, 52, false}, Case{0x0200, 70, true}, Case{0x0300, 73, true}}) {
+    FormHost host(RunTime(c.hostVersion));
+    const ModelDescription& m = host.Model();
+    EXPECT_EQ(m.properties.size(), c.properties) << std::hex << c.hostVersion;
+    EXPECT_EQ(m.HasValueProperty(), c.valueProperty) << std::hex << c.hostVersion;
+    EXPECT_EQ(m.className, "TARVEX");
+    EXPECT_EQ(m.ctlDataSize, 72);
+    ASSERT_NE(m.FindProperty("ValueString"), nullptr);
+    EXPECT_EQ(m.FindProperty("ValueString")->index, 30);
+    EXPECT_EQ(m.FindProperty("ParmError")->index, 51);
+  }
+}
+
+TEST(FormHostLoading, OnlyOneHostLoadsTheModuleAtATime) {
+  FormHost first(RunTime());
+  EXPECT_THROW(FormHost second(RunTime()), std::logic_error);
+}
+
+class FormHostTest : public ::testing::Test {
+ protected:
+  FormHost host{RunTime()};
+  Form& form = host.CreateForm("Form1");
+};
+
+TEST_F(FormHostTest, ANewControlGetsTheInitialValues) {
+  Control& c = form.AddControl("Tarvex1");
+  EXPECT_EQ(c.GetNumber("DigitsBeforeDP"), 9);
+  EXPECT_EQ(c.GetNumber("DigitsAfterDP"), 2);
+  EXPECT_EQ(c.GetNumber("AutoRefresh"), -1);
+  EXPECT_EQ(c.GetNumber("Round"), -1);
+  EXPECT_EQ(c.GetNumber("ActiveBackColor"), 0x00FFFFFF);
+  EXPECT_EQ(c.GetNumber("Appearance"), 1);
+  EXPECT_EQ(c.GetNumber("NumID"), 0);
+}
+
+TEST_F(FormHostTest, ALoadedControlKeepsItsSavedValuesAndTakesModelDefaultsForTheRest) {
+  Control& c = form.LoadControl("Tarvex1", {{"DigitsBeforeDP", std::int64_t{5}},
+                                            {"Mask", std::string("[DP,]")},
+                                            {"BackColor", std::int64_t{0xFF}}});
+  EXPECT_EQ(c.GetNumber("DigitsBeforeDP"), 5);
+  EXPECT_EQ(c.GetString("Mask"), "[DP,]");
+  EXPECT_EQ(c.GetNumber("BackColor"), 0xFF);
+  // No HostMsgInitialize: the model's own defaults stand.
+  EXPECT_EQ(c.GetNumber("DigitsAfterDP"), 0);
+  EXPECT_EQ(c.GetNumber("AutoRefresh"), 0);
+  EXPECT_EQ(c.GetNumber("Appearance"), 0);
+  EXPECT_EQ(c.GetNumber("ActiveBackColor"), 0x00FFFFFF);
+}
+
+TEST_F(FormHostTest, SavedValuesMustBeSavedProperties) {
+  ExpectHostError(
+      [&] {
+        form.LoadControl("A", {{"NumID", std::int64_t{3}}});
+      },
+      380, "Invalid property value", "NumID is not saved");
+  ExpectHostError(
+      [&] {
+        form.LoadControl("B", {{"NoSuchThing", std::int64_t{3}}});
+      },
+      422, "Property not found", "unknown name");
+  EXPECT_EQ(form.Find("A"), nullptr);
+  EXPECT_EQ(host.LiveStrings(), 0u);
+}
+
+TEST_F(FormHostTest, StoreFlagPutsTheValueInTheRecordBeforeTheControlSeesIt) {
+  Control& c = form.AddControl("Tarvex1");
+  c.Set("EditProtect", std::int64_t{1});  // booleans are stored as -1
+  EXPECT_EQ(host.Record(c)->EditProtect, -1);
+  c.Set("OverflowKey", std::int64_t{4});
+  EXPECT_EQ(host.Record(c)->OverflowKey, 4);
+  c.Set("Mask", std::string("[NB(]"));
+  EXPECT_EQ(c.GetString("Mask"), "[NB(]");
+  c.Set("Mask", std::string("[NB-]"));  // the host replaces its own string
+  EXPECT_EQ(c.GetString("Mask"), "[NB-]");
+  EXPECT_EQ(host.LiveStrings(), 1u);
+  EXPECT_EQ(host.BadStringReleases(), 0);
+}
+
+TEST_F(FormHostTest, SetMessageReachesTheControlAndItsErrorReachesTheProgram) {
+  Control& c = form.AddControl("Tarvex1");
+  c.Set("OverflowError", std::int64_t{-1});  // no number: accepted
+  EXPECT_EQ(host.Record(c)->OverflowError, -1);
+  host.Record(c)->NumID = 4;
+  ExpectHostError([&] { c.Set("OverflowError", std::int64_t{0}); }, 28278,
+                  "TARVEX Error (28278): OverflowError property no longer supported - please "
+                  "remove from program.",
+                  "OverflowError with a number");
+}
+
+TEST_F(FormHostTest, PropertyWithoutStoreFlagIsKeptByTheControl) {
+  Control& c = form.AddControl("Tarvex1");
+  c.Set("ActiveBackColor", std::int64_t{0x0000FFFF});
+  EXPECT_EQ(host.Record(c)->ActiveBackColor, 0x0000FFFFu);
+  EXPECT_EQ(c.GetNumber("ActiveBackColor"), 0x0000FFFF);
+}
+
+TEST_F(FormHostTest, TheHostRefusesWhatTheModelForbids) {
+  Control& c = form.AddControl("Tarvex1");
+  struct Case {
+    const char* property;
+    PropertyValue value;
+    int number;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"NumID", std::int64_t{3}, 382, "Property cannot be set at run time"},
+      {"FirstPass", std::int64_t{0}, 382, "Property cannot be set at run time"},
+      {"(About)", std::string("x"), 382, "Property cannot be set at run time"},
+      {"OverflowKey", std::int64_t{6}, 380, "Invalid property value"},
+      {"Appearance", std::int64_t{2}, 380, "Invalid property value"},
+      {"ValueError", std::int64_t{-1}, 380, "Invalid property value"},
+      {"BorderStyle", std::int64_t{2}, 380, "Invalid property value"},
+      {"DigitsAfterDP", std::int64_t{40000}, 6, "Overflow"},
+      {"Mask", std::int64_t{1}, 380, "Invalid property value"},
+      {"Round", std::string("yes"), 380, "Invalid property value"},
+      {"Nothing", std::int64_t{1}, 422, "Property not found"},
+  };
+  const CtlData before = *host.Record(c);
+  for (const Case& k : cases) {
+    ExpectHostError([&] { c.Set(k.property, k.value); }, k.number, k.text, k.property);
+  }
+  EXPECT_EQ(std::memcmp(&before, host.Record(c), sizeof before), 0);
+}
+
+TEST(FormHostDesignTime, PropertiesOutsideTheDesignListAreRefused) {
+  HostOptions options;
+  options.designTime = true;
+  FormHost host(options);
+  Control& c = host.CreateForm("Form1").AddControl("Tarvex1");
+  ExpectHostError([&] { c.Set("NumID1", std::int64_t{2}); }, 387,
+                  "Property cannot be set at design time", "NumID1 at design time");
+  c.Set("DigitsBeforeDP", std::int64_t{4});  // its handler is not built yet: stored only
+  EXPECT_EQ(c.GetNumber("DigitsBeforeDP"), 4);
+}
+
+TEST_F(FormHostTest, ReadsComeFromTheOffsetOrFromTheControl) {
+  Control& c = form.AddControl("Tarvex1");
+  host.Record(c)->NumID = 7;  // read from the offset
+  EXPECT_EQ(c.GetNumber("NumID"), 7);
+  // SelStart is asked of the control, which passes the question to the host's offset read.
+  c.Set("Text", std::string("12345"));
+  c.PressKey(VK_END);
+  c.PressKey(VK_LEFT, Modifiers{true, false, false});
+  EXPECT_EQ(c.GetNumber("SelStart"), 4);
+  EXPECT_EQ(c.GetNumber("SelLength"), 1);
+}
+
+TEST_F(FormHostTest, StandardPropertiesAreKeptByTheHost) {
+  Control& c = form.AddControl("Tarvex1");
+  EXPECT_EQ(c.GetNumber("BackColor"), kColorWindow);
+  EXPECT_EQ(c.GetNumber("ForeColor"), kColorWindowText);
+  c.Set("BackColor", std::int64_t{0x00C0FFFF});
+  EXPECT_EQ(c.GetNumber("BackColor"), 0x00C0FFFF);
+  c.Set("BorderStyle", std::int64_t{1});
+  EXPECT_EQ(c.GetNumber("BorderStyle"), 1);
+  c.Set("Text", std::string("1,234.50"));
+  EXPECT_EQ(c.DisplayText(), "1,234.50");
+  EXPECT_EQ(c.GetString("Text"), "1,234.50");
+  c.Set("DataField", std::string("Price"));
+  EXPECT_EQ(c.GetString("DataField"), "Price");
+  c.Set("Enabled", std::int64_t{0});
+  EXPECT_EQ(c.GetNumber("Enabled"), 0);
+  EXPECT_FALSE(host.Windows().IsWindowEnabled(c.window()));
+}
+
+TEST(FormHostVersion1, HasNoBoundFieldName) {
+  FormHost host(RunTime(0x0100));
+  Control& c = host.CreateForm("Form1").AddControl("Tarvex1");
+  ExpectHostError([&] { c.Set("DataField", std::string("Price")); }, 422, "Property not found",
+                  "DataField on version 1");
+  c.Set(std::uint16_t{30}, std::string("1.5"));  // by index: ValueString, not built yet
+}
+
+TEST_F(FormHostTest, ClicksRaiseTheClickEvent) {
+  Control& c = form.AddControl("Tarvex1");
+  int clicks = 0;
+  c.On("Click", [&](EventArgs& args) {
+    EXPECT_EQ(&args.control(), &c);
+    EXPECT_EQ(args.size(), 0u);
+    ++clicks;
+  });
+  c.Click();
+  c.Click(0, true);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(form.Focus(), &c);  // the edit window takes the focus on a button press
+  ExpectHostError([&] { c.On("Clack", [](EventArgs&) {}); }, 459, "Event not found",
+                  "unknown event");
+}
+
+TEST_F(FormHostTest, AnErrorInAnEventHandlerReachesTheProgramAfterTheModuleReturns) {
+  Control& a = form.AddControl("A");
+  Control& b = form.AddControl("B");
+  int clicks = 0;
+  a.On("Click", [&](EventArgs&) {
+    if (++clicks == 1) b.Set("NumID", std::int64_t{1});
+  });
+  ExpectHostError([&] { a.Click(); }, 382, "Property cannot be set at run time",
+                  "error inside Click");
+  EXPECT_EQ(form.Focus(), &a);  // the module finished the press before the error surfaced
+  a.Click(0, true);             // nothing left pending from the first
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(FormHostTest, RecordsMoveAcrossServiceCallsAndStringsDieWithTheirControl) {
+  Control& c = form.AddControl("Tarvex1");
+  const CtlData* before = host.Record(c);
+  c.Set("AutoRefresh", std::int64_t{0});
+  EXPECT_NE(host.Record(c), before);  // a stale pointer would read freed memory
+  c.Set("Mask", std::string("[DP.]"));
+  c.Set("ParmString", std::string("1.5"));
+  EXPECT_GT(host.LiveStrings(), 0u);
+  form.RemoveControl(c);
+  EXPECT_EQ(form.Find("Tarvex1"), nullptr);
+  EXPECT_EQ(host.LiveStrings(), 0u);
+  EXPECT_EQ(host.LiveLongStrings(), 0u);
+}
+
+TEST_F(FormHostTest, ServicesOfTheTable) {
+  Control& c = form.AddControl("Tarvex1");
+  // Strings: create, dereference, lock.
+  const HostString s = host.HostCreateString(c.handle(), "abc");
+  EXPECT_STREQ(host.HostDerefString(s), "abc");
+  EXPECT_STREQ(host.HostLockString(s), "abc");
+  host.HostUnlockString(s);
+  host.HostDestroyString(s);
+  EXPECT_STREQ(host.HostDerefString(s), "");
+  host.HostDestroyString(s);
+  EXPECT_EQ(host.BadStringReleases(), 1);
+  // Flags: masked set, previous value back, mask 0 reads.
+  EXPECT_EQ(host.HostSetControlFlags(c.handle(), kControlFlagValueChanged, 0xFF), 0u);
+  EXPECT_EQ(host.HostSetControlFlags(c.handle(), 0, 0), kControlFlagValueChanged);
+  EXPECT_EQ(host.HostSetControlFlags(c.handle(), kControlFlagValueChanged, 0),
+            kControlFlagValueChanged);
+  EXPECT_EQ(host.ControlFlags(c), 0u);
+  // Colours: system colours resolved, RGB passed through.
+  EXPECT_EQ(host.HostTranslateColor(c.handle(), 0x80000005), 0xFFFFFFu);
+  EXPECT_EQ(host.HostTranslateColor(c.handle(), 0x80000010), 0x808080u);
+  EXPECT_EQ(host.HostTranslateColor(c.handle(), 0x00123456), 0x123456u);
+  EXPECT_EQ(host.HostVersion(), 0x0300);
+  // Getting a string property hands out a new string for the caller to free.
+  c.Set("Mask", std::string("[DP.]"));
+  HostString mask = 0;
+  EXPECT_EQ(host.HostGetControlProperty(c.handle(), model::kPropMask, &mask), 0);
+  EXPECT_NE(mask, host.Record(c)->Mask);
+  EXPECT_STREQ(host.HostDerefString(mask), "[DP.]");
+  host.HostDestroyString(mask);
+}
+
+WindowSystem* dialogWindows = nullptr;
+
+std::int16_t OkEndsDialog(WindowHandle dialog, std::uint16_t message, std::uint16_t wordParam,
+                          LongParam) {
+  if (message == WM_COMMAND && wordParam == 1) dialogWindows->EndDialog(dialog, 1);
+  return 0;
+}
+
+TEST_F(FormHostTest, AModalDialogRunsUntilItsProcedureEndsIt) {
+  dialogWindows = &host.Windows();
+  EXPECT_EQ(host.HostDialogBox(0x0D00, "IDD_ABOUT", OkEndsDialog, 0), 1);
+  // A dialog that only ever sees Escape is closed by the host.
+  host.SetDialogDriver([](WindowHandle d, DialogProc p) { p(d, WM_COMMAND, 2, 0); });
+  EXPECT_EQ(host.HostDialogBox(0x0D00, "IDD_ABOUT", OkEndsDialog, 0), -1);
+  EXPECT_EQ(host.DialogsRun(), (std::vector<std::string>{"IDD_ABOUT", "IDD_ABOUT"}));
+}
+
+}  // namespace
+}  // namespace tarvex::formhost
