@@ -142,8 +142,8 @@ void EventArgs::SetInteger(std::size_t i, std::int16_t value) {
 
 void FormHost::ProgramCall::Finish() {
   finished_ = true;
-  --host_.programDepth_;
-  host_.RaisePending();
+  // A call made from an event handler leaves what is pending to the program's outermost call.
+  if (--host_.programDepth_ == 0) host_.RaisePending();
 }
 
 FormHost::FormHost(HostOptions options) : options_(std::move(options)) {

@@ -8,6 +8,10 @@
 
 #include "formhost/intl_settings.hpp"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace tarvex::formhost {
 namespace {
 
@@ -71,6 +75,10 @@ TEST(IntlSettingsOrder, FileThenLocaleThenDefaults) {
 }
 
 TEST(IntlSettingsOrder, ALocaleOtherThanCSuppliesItsSeparators) {
+#if defined(__SANITIZE_ADDRESS__)
+  // glibc keeps the LOCPATH search list of each newlocale call for good.
+  __lsan::ScopedDisabler glibcLocalePathLeak;
+#endif
   const char* name = "de_DE.UTF-8";
   if (!LocaleNumericSeparators(name)) {
     // Not installed: build it into a private locale folder when the tools are there.
