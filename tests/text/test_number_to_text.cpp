@@ -167,6 +167,16 @@ TEST_F(NumberToTextTest, MissingStorageIsReportedAndWritesNothing) {
   }
 }
 
+TEST_F(NumberToTextTest, ZonedValueWithoutMemoryForItsCopy) {
+  Num n = Num::Hex('Z', 2, 1, "F1F2D3");
+  FailDigitAllocationsAfterForTesting(0);
+  char out[16] = "kept";
+  NOUCP('.', out, sizeof out, n);
+  EXPECT_STREQ(out, "kept");
+  EXPECT_EQ(Rt().LastError, 77);
+  EXPECT_STREQ(Rt().Message, "KVR error - Out of Memory! Operation: NOUCP");
+}
+
 TEST_F(NumberToTextTest, NonNumericFormatWritesNothingSilently) {
   Num n = Num::Hex('P', 3, 0, "123F");
   n.get()->Flags = 0x80;
