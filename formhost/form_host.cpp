@@ -143,7 +143,10 @@ void EventArgs::SetInteger(std::size_t i, std::int16_t value) {
 void FormHost::ProgramCall::Finish() {
   finished_ = true;
   // A call made from an event handler leaves what is pending to the program's outermost call.
-  if (--host_.programDepth_ == 0) host_.RaisePending();
+  if (--host_.programDepth_ == 0) {
+    host_.windows_.PumpMessages();
+    host_.RaisePending();
+  }
 }
 
 FormHost::FormHost(HostOptions options) : options_(std::move(options)) {
@@ -939,6 +942,35 @@ void Control::Focus() {
   host_->windows_.SetFocus(window_);
   host_->windows_.PumpMessages();
   call.Finish();
+}
+
+void Control::Paint() {
+  FormHost::ProgramCall call(*host_);
+  WindowSystem& windows = host_->windows_;
+  windows.SendMessage(window_, WM_NCPAINT, 0, 0);
+  const GdiHandle dc = windows.GetDC(window_);
+  // The brush answered belongs to the control; the host only uses it.
+  host_->CallControlProc(handle_, HostMsgCtlColor, static_cast<std::uint16_t>(dc), 0);
+  windows.ReleaseDC(window_, dc);
+  windows.SendMessage(window_, WM_PAINT, 0, 0);
+  call.Finish();
+}
+
+bool Control::OpenPropertyPopup(std::string_view property) {
+  const PropertyDescription* p = host_->PropertyByName(property);
+  if (p == nullptr) host_->RaiseHostError(kErrPropertyNotFound);
+  FormHost::ProgramCall call(*host_);
+  WindowSystem& windows = host_->windows_;
+  const std::int32_t answer = host_->CallControlProc(handle_, HostMsgPropertyPopup, p->index, 0);
+  const auto popup = static_cast<WindowHandle>(LowWord(answer));
+  const bool shown = popup != 0 && windows.IsWindow(popup);
+  if (shown) {
+    windows.SendMessage(popup, WM_SHOWWINDOW, 1, 0);
+    windows.PumpMessages();
+    windows.DestroyWindow(popup);
+  }
+  call.Finish();
+  return shown;
 }
 
 void Control::Type(std::string_view text) {

@@ -121,6 +121,11 @@ class Control {
   // A button press at a character position of the display text.
   void Click(int characterPosition = 0, bool rightButton = false);
   void Focus();
+  // Paints the control as the host does: the frame, the colour request, the client area.
+  void Paint();
+  // The design environment's "..." button of a property: asks the control for its popup
+  // window, shows it, runs what it posts, and closes it. False when the control gave none.
+  bool OpenPropertyPopup(std::string_view property);
 
   void On(std::string_view event, EventHandler handler);
 

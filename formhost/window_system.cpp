@@ -209,6 +209,10 @@ WindowHandle WindowSystem::NewWindow(const ClassEntry* entry, std::string_view c
                                      std::uint32_t style, WindowHandle parent,
                                      ModuleInstance instance, WindowHandler handler, Rect placement,
                                      const char* title, std::uint16_t menu, LongParam createParam) {
+  // Handles stay within 16 bits, as messages carry them in a word.
+  while (nextWindow_ == 0 || nextWindow_ > 0xFFFF || windows_.count(nextWindow_) != 0) {
+    nextWindow_ = nextWindow_ == 0 || nextWindow_ > 0xFFFF ? 0x100 : nextWindow_ + 1;
+  }
   const WindowHandle handle = nextWindow_++;
   Window& w = windows_[handle];
   w.className = std::string(className);

@@ -2,6 +2,7 @@
 // property flags, host-kept standard properties, events and errors.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -47,6 +48,55 @@ TEST(FormHostLoading, EachVersionLearnsItsModelFromTheRecords) {
     ASSERT_NE(m.FindProperty("ValueString"), nullptr);
     EXPECT_EQ(m.FindProperty("ValueString")->index, 30);
     EXPECT_EQ(m.FindProperty("ParmError")->index, 51);
+  }
+}
+
+TEST(FormHostLoading, TheModelsDataOffsetsAreTheRecordsFields) {
+  struct Field {
+    const char* property;
+    std::size_t offset;
+    std::size_t width;
+  };
+  const Field fields[] = {
+      {"AutoRefresh", offsetof(CtlData, AutoRefresh), 2},
+      {"NumID", offsetof(CtlData, NumID), 2},
+      {"DigitsAfterDP", offsetof(CtlData, DigitsAfterDP), 2},
+      {"DigitsBeforeDP", offsetof(CtlData, DigitsBeforeDP), 2},
+      {"ArrayDimension", offsetof(CtlData, ArrayDimension), 2},
+      {"ArrayBase", offsetof(CtlData, ArrayBase), 2},
+      {"ValueString", offsetof(CtlData, ValueString), 4},
+      {"Mask", offsetof(CtlData, Mask), 4},
+      {"Operation", offsetof(CtlData, Operation), 4},
+      {"ArrayElement", offsetof(CtlData, ArrayElement), 2},
+      {"NumID1", offsetof(CtlData, NumID1), 2},
+      {"NumID2", offsetof(CtlData, NumID2), 2},
+      {"Round", offsetof(CtlData, Round), 2},
+      {"CompareResult", offsetof(CtlData, CompareResult), 2},
+      {"OverflowError", offsetof(CtlData, OverflowError), 2},
+      {"FirstPass", offsetof(CtlData, FirstPass), 2},
+      {"(About)", offsetof(CtlData, About), 4},
+      {"SelStart", offsetof(CtlData, SelStart), 2},
+      {"SelLength", offsetof(CtlData, SelLength), 2},
+      {"SelText", offsetof(CtlData, SelText), 4},
+      {"EditProtect", offsetof(CtlData, EditProtect), 2},
+      {"ActiveBackColor", offsetof(CtlData, ActiveBackColor), 4},
+      {"OverflowKey", offsetof(CtlData, OverflowKey), 2},
+      {"OverflowCode", offsetof(CtlData, OverflowCode), 2},
+      {"ParmString", offsetof(CtlData, ParmString), 4},
+      {"Appearance", offsetof(CtlData, Appearance), 2},
+      {"ValueError", offsetof(CtlData, ValueError), 2},
+      {"ParmError", offsetof(CtlData, ParmError), 2},
+  };
+  FormHost host(RunTime());
+  std::size_t own = 0;
+  for (const PropertyDescription& p : host.Model().properties)
+    own += p.IsStandard() ? 0 : 1;
+  EXPECT_EQ(own, std::size(fields));
+  for (const Field& f : fields) {
+    const PropertyDescription* p = host.Model().FindProperty(f.property);
+    ASSERT_NE(p, nullptr) << f.property;
+    EXPECT_EQ(p->dataOffset, f.offset) << f.property;
+    EXPECT_EQ(model::PropertyTypeWidth(p->dataType), f.width) << f.property;
   }
 }
 
