@@ -973,6 +973,13 @@ bool Control::OpenPropertyPopup(std::string_view property) {
   return shown;
 }
 
+void Control::ContextHelp(std::uint8_t kind, std::uint8_t index) {
+  FormHost::ProgramCall call(*host_);
+  const auto item = static_cast<std::uint16_t>(kind | (index << 8));
+  host_->CallControlProc(handle_, HostMsgHelp, item, static_cast<LongParam>(host_->model_.pointer));
+  call.Finish();
+}
+
 void Control::Type(std::string_view text) {
   FormHost::ProgramCall call(*host_);
   if (host_->windows_.GetFocus() != window_) host_->windows_.SetFocus(window_);

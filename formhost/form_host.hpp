@@ -126,6 +126,9 @@ class Control {
   // The design environment's "..." button of a property: asks the control for its popup
   // window, shows it, runs what it posts, and closes it. False when the control gave none.
   bool OpenPropertyPopup(std::string_view property);
+  // The design environment's context help for an item of the model: kind 1 a property, 2 an
+  // event, 3 the control itself, with the item's index.
+  void ContextHelp(std::uint8_t kind, std::uint8_t index);
 
   void On(std::string_view event, EventHandler handler);
 

@@ -276,6 +276,48 @@ TEST_F(FormHostTest, ClicksRaiseTheClickEvent) {
                   "unknown event");
 }
 
+TEST_F(FormHostTest, EventParametersArriveFirstFirstAndIntegersByReference) {
+  Control& c = form.AddControl("Tarvex1");
+  std::string newValue;
+  c.On("ValueError", [&](EventArgs& args) {
+    ASSERT_EQ(args.size(), 2u);
+    EXPECT_TRUE(args.IsString(0));
+    newValue = args.String(0);
+    EXPECT_EQ(args.Integer(1), 3);
+    args.SetInteger(1, 0);
+  });
+  c.On("KeyPress", [&](EventArgs& args) {
+    ASSERT_EQ(args.size(), 1u);
+    EXPECT_EQ(args.Integer(0), '5');
+    args.SetInteger(0, 0);  // the program swallows the key
+  });
+  // As the control passes them: the block lists the last parameter first.
+  std::int16_t position = 3;
+  const HostLongString text = host.HostCreateLongString("12x", 3);
+  const EventParamSlot valueError[] = {reinterpret_cast<EventParamSlot>(&position), text};
+  EXPECT_EQ(host.HostFireEvent(c.handle(), model::kEventValueError, valueError), 0);
+  host.HostDestroyLongString(text);
+  EXPECT_EQ(newValue, "12x");
+  EXPECT_EQ(position, 0);
+  std::int16_t keyAscii = '5';
+  const EventParamSlot keyPress[] = {reinterpret_cast<EventParamSlot>(&keyAscii)};
+  host.HostFireEvent(c.handle(), model::kEventKeyPress, keyPress);
+  EXPECT_EQ(keyAscii, 0);
+  EXPECT_EQ(host.LiveLongStrings(), 0u);
+}
+
+TEST_F(FormHostTest, ContextHelpOfTheDesignEnvironmentReachesTheViewer) {
+  Control& c = form.AddControl("Tarvex1");
+  c.ContextHelp(1, 50);
+  c.ContextHelp(1, 12);  // a standard property: the host's own help, nothing asked of the viewer
+  ASSERT_EQ(host.Windows().HelpRequests().size(), 1u);
+  const HelpRecord& request = host.Windows().HelpRequests()[0];
+  EXPECT_EQ(request.owner, form.window());
+  EXPECT_EQ(request.file, "tarvex.hlp");
+  const std::string block(request.data.begin(), request.data.end());
+  EXPECT_EQ(block, std::string("\x0e\x00PValueError\x00", 14));
+}
+
 TEST_F(FormHostTest, AnErrorInAnEventHandlerReachesTheProgramAfterTheModuleReturns) {
   Control& a = form.AddControl("A");
   Control& b = form.AddControl("B");
