@@ -110,6 +110,8 @@ LineResult RunCalcLine(std::string_view line) {
   if (line.size() > kMaxLineLength)
     return Refuse("line longer than " + std::to_string(kMaxLineLength) + " characters");
   if (line.find('\0') != std::string_view::npos) return Refuse("the line holds a NUL byte");
+  // One line in, one line out: a caller that did not split at line ends gets no second line.
+  if (line.find('\n') != std::string_view::npos) return Refuse("the line holds a line break");
 
   std::vector<std::string_view> tokens;
   std::string why;
