@@ -710,6 +710,9 @@ void WindowSystem::SetClipboardText(std::string_view text) {
 
 GlobalHandle WindowSystem::GlobalAlloc(std::uint16_t, std::uint32_t size) {
   if (failGlobalAlloc_ || size > kGlobalAllocLimit) return 0;
+  while (nextGlobal_ == 0 || nextGlobal_ > 0xFFFF || globalBlocks_.count(nextGlobal_) != 0) {
+    nextGlobal_ = nextGlobal_ == 0 || nextGlobal_ > 0xFFFF ? 0x10 : nextGlobal_ + 1;
+  }
   const GlobalHandle handle = nextGlobal_++;
   // Blocks always start zero-filled here, whatever the flags.
   globalBlocks_[handle].bytes.assign(size, 0);

@@ -33,6 +33,20 @@ struct WindowClass {
   const char* className;
 };
 
+struct Point16 {
+  std::int16_t x;
+  std::int16_t y;
+};
+
+// The record WM_GETMINMAXINFO points to.
+struct MinMaxInfo {
+  Point16 reserved;
+  Point16 maxSize;
+  Point16 maxPosition;
+  Point16 minTrackSize;
+  Point16 maxTrackSize;
+};
+
 struct TextMetrics {
   std::int16_t height;
   std::int16_t aveCharWidth;
@@ -91,7 +105,7 @@ class WindowsPlatform {
   // The block stays the clipboard's.
   virtual GlobalHandle GetClipboardData(std::uint16_t format) = 0;
 
-  // Global memory.
+  // Global memory. Handles fit in 16 bits (CtlData keeps the text heap's in a word).
   virtual GlobalHandle GlobalAlloc(std::uint16_t flags, std::uint32_t size) = 0;
   virtual void* GlobalLock(GlobalHandle block) = 0;
   virtual bool GlobalUnlock(GlobalHandle block) = 0;
