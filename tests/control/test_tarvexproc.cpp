@@ -1,7 +1,9 @@
 // The control procedure: routing, the shell's own handlers and the help request.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,45 @@ using testing::FakeHost;
 constexpr ControlHandle kControl = 0x00010001;
 constexpr ModuleInstance kInstance = 0x0D00;
 
+std::vector<std::uint16_t> Keys(std::span<const Route> routes) {
+  std::vector<std::uint16_t> keys;
+  for (const Route& r : routes)
+    keys.push_back(r.key);
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+std::vector<std::uint16_t> Sorted(std::vector<std::uint16_t> keys) {
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+TEST(RoutingTables, EveryRoutedMessageHasItsRow) {
+  using namespace model;
+  EXPECT_EQ(Keys(WindowMessageRoutes()),
+            Sorted({WM_SETFOCUS, WM_KILLFOCUS, WM_PAINT, WM_GETMINMAXINFO, WM_NCCREATE,
+                    WM_NCDESTROY, WM_NCCALCSIZE, WM_NCPAINT, WM_KEYDOWN, WM_KEYUP, WM_CHAR,
+                    WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_CUT, WM_COPY, WM_PASTE}));
+  EXPECT_EQ(Keys(HostMessageRoutes()),
+            Sorted({HostMsgCreated, HostMsgInitialize, HostMsgGetProperty, HostMsgSetProperty,
+                    HostMsgPropertyPopup, HostMsgMethod, HostMsgHelp, HostMsgDataAvailable,
+                    HostMsgDataRequest, HostMsgCtlColor}));
+  EXPECT_EQ(
+      Keys(SetPropertyRoutes()),
+      Sorted({kPropStdText,        kPropAutoRefresh,     kPropNumID,        kPropDigitsAfterDP,
+              kPropDigitsBeforeDP, kPropArrayDimension,  kPropArrayBase,    kPropValueString,
+              kPropMask,           kPropOperation,       kPropArrayElement, kPropNumID1,
+              kPropNumID2,         kPropOverflowError,   kPropSelStart,     kPropSelLength,
+              kPropSelText,        kPropActiveBackColor, kPropParmString,   kPropAppearance}));
+  EXPECT_EQ(Keys(GetPropertyRoutes()), Sorted({kPropSelStart, kPropSelLength, kPropSelText}));
+  EXPECT_EQ(Keys(MethodRoutes()), Sorted({kMethodRefresh}));
+  // The text and AutoRefresh are the two that the host processes first.
+  for (const Route& r : SetPropertyRoutes()) {
+    const bool after = r.key == kPropStdText || r.key == kPropAutoRefresh;
+    EXPECT_EQ(r.kind == RouteKind::DefaultThenAfter, after) << "index " << r.key;
+  }
+}
+
 class ControlProcedure : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -34,67 +75,69 @@ class ControlProcedure : public ::testing::Test {
     return TARVEXPROC(kControl, window, message, wordParam, longParam);
   }
 
+  // The message reached the host's default processing once, unchanged, and its result came back.
+  void ExpectPassedOn(std::uint16_t message, std::uint16_t wordParam, const std::string& what) {
+    host.calls.clear();
+    const LongParam lp = 0x12345678;
+    EXPECT_EQ(Send(message, wordParam, lp), FakeHost::kDefaultResult) << what;
+    ASSERT_EQ(host.calls.size(), 1u) << what;
+    EXPECT_EQ(host.calls[0].service, "HostDefControlProc") << what;
+    EXPECT_EQ(host.calls[0].message, message) << what;
+    EXPECT_EQ(host.calls[0].wordParam, wordParam) << what;
+    EXPECT_EQ(host.calls[0].longParam, lp) << what;
+  }
+
   FakeHost host;
   formhost::WindowSystem windows;
   WindowHandle window = 0;
 };
 
-// Messages whose handlers other subsystems build, and messages nobody handles: each reaches
-// the host's default processing unchanged, and its result comes back.
-TEST_F(ControlProcedure, UnhandledMessagesGoToTheHostUnchanged) {
+// Rows whose handlers other subsystems build reach the host's default processing until then.
+TEST_F(ControlProcedure, RoutesNotBuiltYetGoToTheHostUnchanged) {
+  for (const Route& r : WindowMessageRoutes()) {
+    if (r.handler == nullptr) ExpectPassedOn(r.key, 0, "window message " + std::to_string(r.key));
+  }
+  for (const Route& r : HostMessageRoutes()) {
+    if (r.handler == nullptr) ExpectPassedOn(r.key, 0, "host message " + std::to_string(r.key));
+  }
+  struct Indexed {
+    std::span<const Route> routes;
+    std::uint16_t message;
+  };
+  for (const Indexed& t :
+       {Indexed{SetPropertyRoutes(), HostMsgSetProperty},
+        Indexed{GetPropertyRoutes(), HostMsgGetProperty}, Indexed{MethodRoutes(), HostMsgMethod}}) {
+    for (const Route& r : t.routes) {
+      if (r.handler == nullptr) {
+        ExpectPassedOn(t.message, r.key,
+                       "message " + std::to_string(t.message) + " item " + std::to_string(r.key));
+      }
+    }
+  }
+}
+
+TEST_F(ControlProcedure, MessagesNobodyRoutesGoToTheHostUnchanged) {
   struct Case {
     const char* name;
     std::uint16_t message;
     std::uint16_t wordParam;
   };
   const Case cases[] = {
-      {"focus gain", WM_SETFOCUS, 0},
-      {"focus loss", WM_KILLFOCUS, 0},
-      {"paint", WM_PAINT, 0},
-      {"min max", WM_GETMINMAXINFO, 0},
-      {"nc create", WM_NCCREATE, 0},
-      {"nc destroy", WM_NCDESTROY, 0},
-      {"nc calcsize", WM_NCCALCSIZE, 0},
-      {"nc paint", WM_NCPAINT, 0},
-      {"key down", WM_KEYDOWN, VK_LEFT},
-      {"char", WM_CHAR, '5'},
-      {"cut", WM_CUT, 0},
-      {"copy", WM_COPY, 0},
-      {"paste", WM_PASTE, 0},
       {"set text", WM_SETTEXT, 0},
-      {"created", HostMsgCreated, 0},
-      {"popup", HostMsgPropertyPopup, 40},
-      {"refresh method", HostMsgMethod, kMethodRefresh},
+      {"button release", WM_LBUTTONUP, 0},
+      {"edit selection", EM_GETSEL, 0},
+      {"unknown host message", 0x1FFF, 3},
       {"other method", HostMsgMethod, 7},
-      {"data available", HostMsgDataAvailable, 0},
-      {"data request", HostMsgDataRequest, 0},
-      {"ctl colour", HostMsgCtlColor, 0},
-      {"get SelStart", HostMsgGetProperty, model::kPropSelStart},
-      {"get SelText", HostMsgGetProperty, model::kPropSelText},
       {"get NumID", HostMsgGetProperty, model::kPropNumID},
+      {"get ValueString", HostMsgGetProperty, model::kPropValueString},
       {"set standard back colour", HostMsgSetProperty, model::kPropStdBackColor},
       {"set border style", HostMsgSetProperty, model::kPropStdBorderStyle},
-      {"set text property", HostMsgSetProperty, model::kPropStdText},
-      {"set AutoRefresh", HostMsgSetProperty, model::kPropAutoRefresh},
-      {"set NumID", HostMsgSetProperty, model::kPropNumID},
-      {"set ValueString", HostMsgSetProperty, model::kPropValueString},
-      {"set Operation", HostMsgSetProperty, model::kPropOperation},
-      {"set SelText", HostMsgSetProperty, model::kPropSelText},
-      {"set Appearance", HostMsgSetProperty, model::kPropAppearance},
       {"set EditProtect", HostMsgSetProperty, model::kPropEditProtect},
+      {"set OverflowKey", HostMsgSetProperty, model::kPropOverflowKey},
       {"set data field", HostMsgSetProperty, model::kPropStdDataField},
-      {"unknown host message", 0x1FFF, 3},
   };
-  for (const Case& c : cases) {
-    host.calls.clear();
-    const LongParam lp = 0x12345678;
-    EXPECT_EQ(Send(c.message, c.wordParam, lp), FakeHost::kDefaultResult) << c.name;
-    ASSERT_EQ(host.calls.size(), 1u) << c.name;
-    EXPECT_EQ(host.calls[0].service, "HostDefControlProc") << c.name;
-    EXPECT_EQ(host.calls[0].message, c.message) << c.name;
-    EXPECT_EQ(host.calls[0].wordParam, c.wordParam) << c.name;
-    EXPECT_EQ(host.calls[0].longParam, lp) << c.name;
-  }
+  for (const Case& c : cases)
+    ExpectPassedOn(c.message, c.wordParam, c.name);
 }
 
 TEST_F(ControlProcedure, InitialValuesAreWrittenWithoutTheHost) {
@@ -165,9 +208,6 @@ TEST_F(ControlProcedure, ButtonPressRaisesClickBeforeTheDefault) {
     EXPECT_TRUE(host.calls[0].nullParams);
     EXPECT_EQ(host.calls[1].message, message);
   }
-  host.calls.clear();
-  Send(0x0202);  // a button release is no click
-  EXPECT_EQ(host.Services(), std::vector<std::string>{"HostDefControlProc"});
 }
 
 TEST_F(ControlProcedure, OverflowErrorIsAnErrorOnlyOnAControlWithANumber) {
