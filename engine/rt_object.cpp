@@ -62,30 +62,19 @@ void AllocateCleared(RtObject* obj) {
   NCL(obj);
 }
 
-// Attribute corrections of the 8-bit constructors: only negatives and a zero total.
-void ClampSmallAttributes(int& intLen, int& precision) {
-  if (intLen < 0) {
-    RtRaise(RtError::BadNumIntLen);
-    intLen = 0;
-  }
-  if (precision < 0) {
-    RtRaise(RtError::BadNumPrecision);
-    precision = 0;
-  }
-  if (intLen + precision == 0) {
-    RtRaise(RtError::BadNumTotLen);
-    intLen = 1;
-  }
-}
+enum class Limits { kNonNegative, kFullRange };
 
-void ClampAttributes(int& intLen, int& precision) {
-  if (intLen < 0 || intLen > kMaxIntLen) {
+// Attribute corrections. The 8-bit constructors build the engine's own temporaries and refuse
+// only negatives and a zero total; the others keep each count within 0..37.
+void ClampAttributes(Limits limits, int& intLen, int& precision) {
+  const int upper = limits == Limits::kFullRange ? kMaxIntLen : 127;
+  if (intLen < 0 || intLen > upper) {
     RtRaise(RtError::BadNumIntLen);
-    intLen = intLen < 0 ? 0 : kMaxIntLen;
+    intLen = intLen < 0 ? 0 : upper;
   }
-  if (precision < 0 || precision > kMaxPrecision) {
+  if (precision < 0 || precision > upper) {
     RtRaise(RtError::BadNumPrecision);
-    precision = precision < 0 ? 0 : kMaxPrecision;
+    precision = precision < 0 ? 0 : upper;
   }
   if (intLen + precision == 0) {
     RtRaise(RtError::BadNumTotLen);
@@ -102,25 +91,13 @@ void ApplyFormatLetter(char format, RtError bad, RtObject* obj) {
   }
 }
 
-RtObject* ConstructSmall(const char* mnemonic, char format, bool checkFormat, int intLen,
-                         int precision, RtObject* obj) {
+// Clears the header, corrects the attributes, then the format letter, and allocates a zero.
+RtObject* Construct(const char* mnemonic, Limits limits, char format, RtError badFormat, int intLen,
+                    int precision, RtObject* obj) {
   OperationScope op(mnemonic);
   obj->Flags = 0;
   obj->Storage = nullptr;
-  ClampSmallAttributes(intLen, precision);
-  if (checkFormat) ApplyFormatLetter(format, RtError::BadNumFormat, obj);
-  obj->IntLen = static_cast<std::int8_t>(intLen);
-  obj->Precision = static_cast<std::int8_t>(precision);
-  AllocateCleared(obj);
-  return obj;
-}
-
-RtObject* ConstructChecked(const char* mnemonic, char format, RtError badFormat, int intLen,
-                           int precision, RtObject* obj) {
-  OperationScope op(mnemonic);
-  obj->Flags = 0;
-  obj->Storage = nullptr;
-  ClampAttributes(intLen, precision);
+  ClampAttributes(limits, intLen, precision);
   ApplyFormatLetter(format, badFormat, obj);
   obj->IntLen = static_cast<std::int8_t>(intLen);
   obj->Precision = static_cast<std::int8_t>(precision);
@@ -131,11 +108,13 @@ RtObject* ConstructChecked(const char* mnemonic, char format, RtError badFormat,
 }  // namespace
 
 RtObject* NCOCC(std::int8_t intLen, std::int8_t precision, RtObject* obj) {
-  return ConstructSmall("NCOCC", 'P', false, intLen, precision, obj);
+  return Construct("NCOCC", Limits::kNonNegative, 'P', RtError::BadNumFormat, intLen, precision,
+                   obj);
 }
 
 RtObject* NCOCCC(char format, std::int8_t intLen, std::int8_t precision, RtObject* obj) {
-  return ConstructSmall("NCOCCC", format, true, intLen, precision, obj);
+  return Construct("NCOCCC", Limits::kNonNegative, format, RtError::BadNumFormat, intLen, precision,
+                   obj);
 }
 
 // Packed, with the source assigned by NASN instead of cleared.
@@ -144,7 +123,7 @@ RtObject* NCOCCN(std::int8_t intLen, std::int8_t precision, const RtObject* sour
   obj->Flags = 0;
   obj->Storage = nullptr;
   int i = intLen, p = precision;
-  ClampSmallAttributes(i, p);
+  ClampAttributes(Limits::kNonNegative, i, p);
   obj->IntLen = static_cast<std::int8_t>(i);
   obj->Precision = static_cast<std::int8_t>(p);
   obj->Storage = AllocateDigitBlock(NumStorageSize(obj));
@@ -159,12 +138,13 @@ RtObject* NCOCCN(std::int8_t intLen, std::int8_t precision, const RtObject* sour
 }
 
 RtObject* NCOCII(char format, std::int16_t intLen, std::int16_t precision, RtObject* obj) {
-  return ConstructChecked("NCOCII", format, RtError::BadNumFormat, intLen, precision, obj);
+  return Construct("NCOCII", Limits::kFullRange, format, RtError::BadNumFormat, intLen, precision,
+                   obj);
 }
 
 RtObject* NCOII(std::int16_t intLen, std::int16_t precision, RtObject* obj) {
-  return ConstructChecked("NCOII", Rt().DefaultFormat, RtError::BadDefaultNumFormat, intLen,
-                          precision, obj);
+  return Construct("NCOII", Limits::kFullRange, Rt().DefaultFormat, RtError::BadDefaultNumFormat,
+                   intLen, precision, obj);
 }
 
 // A copy of a lender is a borrower of the same block; any other copy owns a copy of the bytes.

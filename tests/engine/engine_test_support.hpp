@@ -128,4 +128,45 @@ inline std::string Message() {
   return Rt().Message;
 }
 
+// A number for a case table: format letter, shape and value text.
+struct Shape {
+  char format;
+  int intLen, precision;
+  const char* value;
+};
+inline Num Make(const Shape& s) {
+  return Num(s.format, s.intLen, s.precision, s.value);
+}
+
+using InPlace = RtObject* (*)(const RtObject*, RtObject*);
+using TwoOperand = RtObject* (*)(const RtObject*, const RtObject*, RtObject*);
+
+// t := t (op) x, in place.
+struct InPlaceRow {
+  const char* name;
+  InPlace routine;
+  Shape x, t;
+  int overflowCheck;
+  const char* want;
+  int lastError;
+};
+
+// Runs each row on fresh numbers: the target's text and LastError as the row says, the operand
+// untouched, RoundMode as it was.
+template <std::size_t N>
+void RunInPlaceRows(const InPlaceRow (&rows)[N]) {
+  for (const InPlaceRow& r : rows) {
+    ResetEngine();
+    Rt().OverflowCheck = static_cast<std::uint16_t>(r.overflowCheck);
+    Num x = Make(r.x);
+    Num t = Make(r.t);
+    const std::string xBefore = x.Hex();
+    r.routine(x, t);
+    EXPECT_EQ(t.Text(), r.want) << r.name;
+    EXPECT_EQ(Rt().LastError, r.lastError) << r.name;
+    EXPECT_EQ(x.Hex(), xBefore) << r.name << ": the operand must not change";
+    EXPECT_EQ(Rt().RoundMode, 0) << r.name;
+  }
+}
+
 }  // namespace tarvex::testing

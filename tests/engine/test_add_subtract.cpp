@@ -9,24 +9,6 @@ namespace {
 
 using AddSubtractTest = EngineTest;
 
-struct Shape {
-  char format;
-  int intLen, precision;
-  const char* value;
-};
-
-using InPlace = RtObject* (*)(const RtObject*, RtObject*);
-using TwoOperand = RtObject* (*)(const RtObject*, const RtObject*, RtObject*);
-
-struct InPlaceRow {
-  const char* name;
-  InPlace routine;
-  Shape x, t;
-  int overflowCheck;
-  const char* want;
-  int lastError;
-};
-
 TEST_F(AddSubtractTest, InPlaceForms) {
   const Shape t105{'P', 4, 2, "1.05"};
   const InPlaceRow rows[] = {
@@ -52,18 +34,7 @@ TEST_F(AddSubtractTest, InPlaceForms) {
       {"subtract rounding", NSRN, {'P', 3, 3, "0.125"}, {'P', 4, 2, "1.00"}, 1, "0000.88", 0},
       {"mixed formats", NSUN, {'Z', 2, 2, "0.01"}, {'P', 1, 1, "0.5"}, 1, "0.4", 0},
   };
-  for (const InPlaceRow& r : rows) {
-    ResetEngine();
-    Rt().OverflowCheck = static_cast<std::uint16_t>(r.overflowCheck);
-    Num x(r.x.format, r.x.intLen, r.x.precision, r.x.value);
-    Num t(r.t.format, r.t.intLen, r.t.precision, r.t.value);
-    const std::string xBefore = x.Hex();
-    r.routine(x, t);
-    EXPECT_EQ(t.Text(), r.want) << r.name;
-    EXPECT_EQ(Rt().LastError, r.lastError) << r.name;
-    EXPECT_EQ(x.Hex(), xBefore) << r.name << ": the operand must not change";
-    EXPECT_EQ(Rt().RoundMode, 0) << r.name;
-  }
+  RunInPlaceRows(rows);
 }
 
 TEST_F(AddSubtractTest, TruncatedDifferenceBelowOneUnitIsNegativeZeroFree) {
@@ -168,9 +139,9 @@ TEST_F(AddSubtractTest, TwoOperandForms) {
     ResetEngine();
     Rt().OverflowCheck = static_cast<std::uint16_t>(r.overflowCheck);
     Rt().RoundMode = 1;  // every two-operand form sets its own mode and puts this one back
-    Num a(r.a.format, r.a.intLen, r.a.precision, r.a.value);
-    Num b(r.b.format, r.b.intLen, r.b.precision, r.b.value);
-    Num t(r.t.format, r.t.intLen, r.t.precision, r.t.value);
+    Num a = Make(r.a);
+    Num b = Make(r.b);
+    Num t = Make(r.t);
     r.routine(a, b, t);
     EXPECT_EQ(t.Text(), r.want) << r.name;
     EXPECT_EQ(Rt().LastError, r.lastError) << r.name;

@@ -9,12 +9,6 @@ namespace {
 
 using AssignTest = EngineTest;
 
-struct Shape {
-  char format;
-  int intLen, precision;
-  const char* value;
-};
-
 struct AssignRow {
   const char* name;
   Shape source, target;
@@ -55,8 +49,8 @@ TEST_F(AssignTest, AlignmentRoundingAndOverflow) {
     ResetEngine();
     Rt().RoundMode = static_cast<std::uint16_t>(r.round);
     Rt().OverflowCheck = static_cast<std::uint16_t>(r.overflowCheck);
-    Num s(r.source.format, r.source.intLen, r.source.precision, r.source.value);
-    Num t(r.target.format, r.target.intLen, r.target.precision, r.target.value);
+    Num s = Make(r.source);
+    Num t = Make(r.target);
     NASN(s, t);
     EXPECT_EQ(t.Text(), r.want) << r.name;
     EXPECT_EQ(Rt().LastError, r.lastError) << r.name;

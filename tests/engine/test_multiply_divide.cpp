@@ -9,24 +9,6 @@ namespace {
 
 using MultiplyDivideTest = EngineTest;
 
-struct Shape {
-  char format;
-  int intLen, precision;
-  const char* value;
-};
-
-using InPlace = RtObject* (*)(const RtObject*, RtObject*);
-using TwoOperand = RtObject* (*)(const RtObject*, const RtObject*, RtObject*);
-
-struct InPlaceRow {
-  const char* name;
-  InPlace routine;
-  Shape x, t;
-  int overflowCheck;
-  const char* want;
-  int lastError;
-};
-
 const Shape kT225{'P', 3, 2, "2.25"};
 
 TEST_F(MultiplyDivideTest, InPlaceForms) {
@@ -71,15 +53,7 @@ TEST_F(MultiplyDivideTest, InPlaceForms) {
        "0000000000000000000000000000000000000.0000000000000000000000000000000000000",
        0},
   };
-  for (const InPlaceRow& r : rows) {
-    ResetEngine();
-    Rt().OverflowCheck = static_cast<std::uint16_t>(r.overflowCheck);
-    Num x(r.x.format, r.x.intLen, r.x.precision, r.x.value);
-    Num t(r.t.format, r.t.intLen, r.t.precision, r.t.value);
-    r.routine(x, t);
-    EXPECT_EQ(t.Text(), r.want) << r.name;
-    EXPECT_EQ(Rt().LastError, r.lastError) << r.name;
-  }
+  RunInPlaceRows(rows);
 }
 
 TEST_F(MultiplyDivideTest, ZeroProductsArePositive) {
@@ -159,9 +133,9 @@ TEST_F(MultiplyDivideTest, TwoOperandForms) {
   };
   for (const TwoOperandRow& r : rows) {
     ResetEngine();
-    Num a(r.a.format, r.a.intLen, r.a.precision, r.a.value);
-    Num b(r.b.format, r.b.intLen, r.b.precision, r.b.value);
-    Num t(r.t.format, r.t.intLen, r.t.precision, r.t.value);
+    Num a = Make(r.a);
+    Num b = Make(r.b);
+    Num t = Make(r.t);
     r.routine(a, b, t);
     EXPECT_EQ(t.Text(), r.want) << r.name;
     EXPECT_EQ(Rt().LastError, r.lastError) << r.name;
@@ -210,8 +184,8 @@ TEST_F(MultiplyDivideTest, DivideWithRemainder) {
   for (const RemainderRow& r : rows) {
     ResetEngine();
     Rt().RoundMode = 1;
-    Num a(r.a.format, r.a.intLen, r.a.precision, r.a.value);
-    Num b(r.b.format, r.b.intLen, r.b.precision, r.b.value);
+    Num a = Make(r.a);
+    Num b = Make(r.b);
     Num q('P', r.qIntLen, r.qPrecision), rem('P', r.rIntLen, r.rPrecision);
     EXPECT_EQ(NDMNNN(a, b, rem, q), q.get()) << r.name;
     EXPECT_EQ(q.Text(), r.wantQ) << r.name;

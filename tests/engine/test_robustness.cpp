@@ -13,9 +13,6 @@
 namespace tarvex::testing {
 namespace {
 
-using InPlace = RtObject* (*)(const RtObject*, RtObject*);
-using TwoOperand = RtObject* (*)(const RtObject*, const RtObject*, RtObject*);
-
 struct Named1 {
   const char* name;
   InPlace f;
