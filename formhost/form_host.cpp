@@ -937,31 +937,38 @@ std::string Control::GetString(std::string_view property) {
   return text == nullptr ? std::string() : *text;
 }
 
+// The program's event code may remove the control while the module handles a message: after
+// the first message, these calls use only what they copied from it.
+
 void Control::Focus() {
-  FormHost::ProgramCall call(*host_);
-  host_->windows_.SetFocus(window_);
-  host_->windows_.PumpMessages();
+  FormHost& host = *host_;
+  FormHost::ProgramCall call(host);
+  host.windows_.SetFocus(window_);
   call.Finish();
 }
 
 void Control::Paint() {
-  FormHost::ProgramCall call(*host_);
-  WindowSystem& windows = host_->windows_;
-  windows.SendMessage(window_, WM_NCPAINT, 0, 0);
-  const GdiHandle dc = windows.GetDC(window_);
+  FormHost& host = *host_;
+  const WindowHandle window = window_;
+  const ControlHandle handle = handle_;
+  FormHost::ProgramCall call(host);
+  WindowSystem& windows = host.windows_;
+  windows.SendMessage(window, WM_NCPAINT, 0, 0);
+  const GdiHandle dc = windows.GetDC(window);
   // The brush answered belongs to the control; the host only uses it.
-  host_->CallControlProc(handle_, HostMsgCtlColor, static_cast<std::uint16_t>(dc), 0);
-  windows.ReleaseDC(window_, dc);
-  windows.SendMessage(window_, WM_PAINT, 0, 0);
+  host.CallControlProc(handle, HostMsgCtlColor, static_cast<std::uint16_t>(dc), 0);
+  windows.ReleaseDC(window, dc);
+  windows.SendMessage(window, WM_PAINT, 0, 0);
   call.Finish();
 }
 
 bool Control::OpenPropertyPopup(std::string_view property) {
-  const PropertyDescription* p = host_->PropertyByName(property);
-  if (p == nullptr) host_->RaiseHostError(kErrPropertyNotFound);
-  FormHost::ProgramCall call(*host_);
-  WindowSystem& windows = host_->windows_;
-  const std::int32_t answer = host_->CallControlProc(handle_, HostMsgPropertyPopup, p->index, 0);
+  FormHost& host = *host_;
+  const PropertyDescription* p = host.PropertyByName(property);
+  if (p == nullptr) host.RaiseHostError(kErrPropertyNotFound);
+  FormHost::ProgramCall call(host);
+  WindowSystem& windows = host.windows_;
+  const std::int32_t answer = host.CallControlProc(handle_, HostMsgPropertyPopup, p->index, 0);
   const auto popup = static_cast<WindowHandle>(LowWord(answer));
   const bool shown = popup != 0 && windows.IsWindow(popup);
   if (shown) {
@@ -974,35 +981,40 @@ bool Control::OpenPropertyPopup(std::string_view property) {
 }
 
 void Control::ContextHelp(std::uint8_t kind, std::uint8_t index) {
-  FormHost::ProgramCall call(*host_);
+  FormHost& host = *host_;
+  FormHost::ProgramCall call(host);
   const auto item = static_cast<std::uint16_t>(kind | (index << 8));
-  host_->CallControlProc(handle_, HostMsgHelp, item, static_cast<LongParam>(host_->model_.pointer));
+  host.CallControlProc(handle_, HostMsgHelp, item, static_cast<LongParam>(host.model_.pointer));
   call.Finish();
 }
 
 void Control::Type(std::string_view text) {
-  FormHost::ProgramCall call(*host_);
-  if (host_->windows_.GetFocus() != window_) host_->windows_.SetFocus(window_);
-  host_->windows_.TypeText(text);
-  host_->windows_.PumpMessages();
+  FormHost& host = *host_;
+  const WindowHandle window = window_;
+  FormHost::ProgramCall call(host);
+  if (host.windows_.GetFocus() != window) host.windows_.SetFocus(window);
+  // Keys go to whichever window has the focus, so a removed control takes no more of them.
+  if (host.windows_.GetFocus() == window) host.windows_.TypeText(text);
   call.Finish();
 }
 
 void Control::PressKey(std::uint16_t virtualKey, Modifiers modifiers) {
-  FormHost::ProgramCall call(*host_);
-  if (host_->windows_.GetFocus() != window_) host_->windows_.SetFocus(window_);
-  host_->windows_.PressKey(virtualKey, modifiers);
-  host_->windows_.PumpMessages();
+  FormHost& host = *host_;
+  const WindowHandle window = window_;
+  FormHost::ProgramCall call(host);
+  if (host.windows_.GetFocus() != window) host.windows_.SetFocus(window);
+  if (host.windows_.GetFocus() == window) host.windows_.PressKey(virtualKey, modifiers);
   call.Finish();
 }
 
 void Control::Click(int characterPosition, bool rightButton) {
-  FormHost::ProgramCall call(*host_);
+  FormHost& host = *host_;
+  const WindowHandle window = window_;
+  FormHost::ProgramCall call(host);
   const LongParam at =
       MakeLong(static_cast<std::uint16_t>(characterPosition * kCharWidth), kCharHeight / 2);
-  host_->windows_.SendMessage(window_, rightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, 0, at);
-  host_->windows_.SendMessage(window_, rightButton ? WM_RBUTTONUP : WM_LBUTTONUP, 0, at);
-  host_->windows_.PumpMessages();
+  host.windows_.SendMessage(window, rightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, 0, at);
+  host.windows_.SendMessage(window, rightButton ? WM_RBUTTONUP : WM_LBUTTONUP, 0, at);
   call.Finish();
 }
 

@@ -332,6 +332,16 @@ TEST_F(FormHostTest, AnErrorInAnEventHandlerReachesTheProgramAfterTheModuleRetur
   EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(FormHostTest, AControlRemovedByItsOwnClickHandlerIsGoneCleanly) {
+  Control& c = form.AddControl("Tarvex1");
+  c.Set("Mask", std::string("[DP.]"));
+  c.On("Click", [&](EventArgs& args) { form.RemoveControl(args.control()); });
+  c.Click();
+  EXPECT_EQ(form.Find("Tarvex1"), nullptr);
+  EXPECT_EQ(form.Focus(), nullptr);
+  EXPECT_EQ(host.LiveStrings(), 0u);
+}
+
 TEST_F(FormHostTest, RecordsMoveAcrossServiceCallsAndStringsDieWithTheirControl) {
   Control& c = form.AddControl("Tarvex1");
   const CtlData* before = host.Record(c);
