@@ -1,8 +1,10 @@
 #include "formhost/form_host.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
+#include "host/data_access.hpp"
 #include "host/messages.hpp"
 #include "host/model/model_tables.hpp"
 #include "host/module.hpp"
@@ -37,6 +39,8 @@ std::string HostErrorText(int number) {
       return "Property not found";
     case kErrEventNotFound:
       return "Event not found";
+    case kErrDataFieldNotFound:
+      return "Item not found in this collection";
     default:
       return "Error " + std::to_string(number);
   }
@@ -255,6 +259,78 @@ Control* Form::Focus() {
 
 void Form::SetFocus(Control& control) {
   control.Focus();
+}
+
+DataSource& Form::AddDataSource(std::string name) {
+  auto source = std::unique_ptr<DataSource>(new DataSource());
+  source->host_ = host_;
+  source->form_ = this;
+  source->name_ = std::move(name);
+  source->handle_ = host_->nextControl_++;
+  host_->dataSources_[source->handle_] = source.get();
+  dataSources_.push_back(std::move(source));
+  return *dataSources_.back();
+}
+
+void DataSource::MoveTo(std::vector<DataFieldValue> record) {
+  record_ = std::move(record);
+  Notify(HostMsgDataAvailable);
+}
+
+void DataSource::Update() {
+  Notify(HostMsgDataRequest);
+}
+
+void DataSource::Notify(std::uint16_t message) {
+  FormHost& host = *host_;
+  FormHost::ProgramCall call(host);
+  std::vector<ControlHandle> bound;
+  for (const auto& c : form_->controls_) {
+    FormHost::ControlEntry* entry = host.Entry(c->handle());
+    if (entry == nullptr) continue;
+    const auto it = entry->standard.find(model::kStdPropDataField);
+    if (it == entry->standard.end()) continue;
+    const auto* field = std::get_if<std::string>(&it->second);
+    if (field != nullptr && !field->empty()) bound.push_back(c->handle());
+  }
+  int firstError = 0;
+  for (const ControlHandle control : bound) {
+    DataAccessBlock block{};
+    block.DataSource = handle_;
+    block.BoundControl = control;
+    const std::int32_t result = host.CallControlProc(control, message, 0, PointerParam(&block));
+    if (firstError == 0) firstError = result;
+  }
+  call.Finish();
+  if (firstError != 0) host.RaiseModuleError(firstError);
+}
+
+std::int32_t FormHost::AnswerDataSource(DataSource& source, std::uint16_t message,
+                                        LongParam longParam) {
+  auto* block = ParamPointer<DataAccessBlock>(longParam);
+  if (block == nullptr) return 0;
+  auto name = strings_.find(block->FieldName);
+  if (name == strings_.end()) return kErrDataFieldNotFound;
+  auto same = [&](const DataFieldValue& f) {
+    const std::string& a = f.name;
+    const std::string& b = name->second.text;
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) ==
+                    std::tolower(static_cast<unsigned char>(y));
+           });
+  };
+  auto field = std::find_if(source.record_.begin(), source.record_.end(), same);
+  if (field == source.record_.end()) return kErrDataFieldNotFound;
+  if (message == HostMsgDataGet && block->RequestKind == kDataRequestType) {
+    block->Answer = field->type;
+  } else if (message == HostMsgDataGet && block->RequestKind == kDataRequestValue) {
+    const HostString value = nextString_++;
+    strings_[value] = StringEntry{field->text, block->BoundControl, 0};
+    block->Answer = value;
+  } else if (message == HostMsgDataPut && block->RequestKind == kDataRequestValue) {
+    field->text = HostDerefString(block->Answer);
+  }
+  return 0;
 }
 
 void FormHost::WriteDefaults(ControlEntry& entry) {
@@ -795,6 +871,9 @@ void FormHost::HostUnlockString(HostString string) {
 
 std::int32_t FormHost::HostSendControlMsg(ControlHandle target, std::uint16_t message,
                                           std::uint16_t wordParam, LongParam longParam) {
+  if (auto source = dataSources_.find(target); source != dataSources_.end()) {
+    return AnswerDataSource(*source->second, message, longParam);
+  }
   const std::int32_t result = CallControlProc(target, message, wordParam, longParam);
   MoveRecord(target);
   return result;

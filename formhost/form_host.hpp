@@ -40,6 +40,7 @@ inline constexpr int kErrNotSettableAtRunTime = 382;
 inline constexpr int kErrNotSettableAtDesignTime = 387;
 inline constexpr int kErrPropertyNotFound = 422;
 inline constexpr int kErrEventNotFound = 459;
+inline constexpr int kErrDataFieldNotFound = 3265;
 
 // Longest text a HostString or a long string holds.
 inline constexpr std::size_t kMaxHostString = 65535;
@@ -146,6 +147,37 @@ class Control {
   WindowHandle window_ = 0;
 };
 
+// A field of a data source's current record: its name, its field type code and its text.
+struct DataFieldValue {
+  std::string name;
+  std::uint16_t type = 10;  // text
+  std::string text;
+};
+
+// A data source control on a form. The form's controls whose DataField names one of its fields
+// are bound to it.
+class DataSource {
+ public:
+  const std::string& name() const { return name_; }
+  ControlHandle handle() const { return handle_; }
+  // Moves to a record: every bound control is told that a value is available.
+  void MoveTo(std::vector<DataFieldValue> record);
+  // Before the record is stored: every bound control is asked for its changed value.
+  void Update();
+  const std::vector<DataFieldValue>& Record() const { return record_; }
+
+ private:
+  friend class FormHost;
+  friend class Form;
+  DataSource() = default;
+  void Notify(std::uint16_t message);
+  FormHost* host_ = nullptr;
+  Form* form_ = nullptr;
+  std::string name_;
+  ControlHandle handle_ = 0;
+  std::vector<DataFieldValue> record_;
+};
+
 class Form {
  public:
   const std::string& name() const { return name_; }
@@ -162,13 +194,17 @@ class Form {
   Control* Focus();
   void SetFocus(Control& control);
 
+  DataSource& AddDataSource(std::string name);
+
  private:
   friend class FormHost;
+  friend class DataSource;
   Form() = default;
   FormHost* host_ = nullptr;
   std::string name_;
   WindowHandle window_ = 0;
   std::vector<std::unique_ptr<Control>> controls_;
+  std::vector<std::unique_ptr<DataSource>> dataSources_;
 };
 
 class FormHost : public VbHost {
@@ -231,6 +267,7 @@ class FormHost : public VbHost {
  private:
   friend class Control;
   friend class Form;
+  friend class DataSource;
 
   struct ControlEntry {
     Control* control = nullptr;
@@ -292,6 +329,7 @@ class FormHost : public VbHost {
   [[noreturn]] void RaiseHostError(int number);
   [[noreturn]] void RaiseModuleError(int number);
   void RaisePending();
+  std::int32_t AnswerDataSource(DataSource& source, std::uint16_t message, LongParam longParam);
 
   HostOptions options_;
   IntlSettings intl_;
@@ -306,6 +344,7 @@ class FormHost : public VbHost {
 
   std::vector<std::unique_ptr<Form>> forms_;
   std::map<ControlHandle, ControlEntry> controls_;
+  std::map<ControlHandle, DataSource*> dataSources_;
   ControlHandle nextControl_ = 0x00010001;
   std::map<HostString, StringEntry> strings_;
   HostString nextString_ = 0x00020001;

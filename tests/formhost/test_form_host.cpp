@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formhost/form_host.hpp"
+#include "host/data_access.hpp"
 #include "host/messages.hpp"
 #include "host/model/model_tables.hpp"
 
@@ -340,6 +341,37 @@ TEST_F(FormHostTest, AControlRemovedByItsOwnClickHandlerIsGoneCleanly) {
   EXPECT_EQ(form.Find("Tarvex1"), nullptr);
   EXPECT_EQ(form.Focus(), nullptr);
   EXPECT_EQ(host.LiveStrings(), 0u);
+}
+
+TEST_F(FormHostTest, ADataSourceAnswersTheBoundControlsRequests) {
+  Control& c = form.AddControl("Price");
+  c.Set("DataField", std::string("Price"));
+  DataSource& data = form.AddDataSource("Data1");
+  data.MoveTo({{"Name", 10, "Widget"}, {"price", 5, "1234,5"}});
+  // As the bound control asks: the type, then the value, then a store.
+  DataAccessBlock block{};
+  block.DataSource = data.handle();
+  block.BoundControl = c.handle();
+  block.FieldName = host.HostCreateString(c.handle(), "Price");
+  block.RequestKind = kDataRequestType;
+  EXPECT_EQ(host.HostSendControlMsg(data.handle(), HostMsgDataGet, 0, PointerParam(&block)), 0);
+  EXPECT_EQ(block.Answer, 5u);
+  block.RequestKind = kDataRequestValue;
+  block.Answer = 0;
+  EXPECT_EQ(host.HostSendControlMsg(data.handle(), HostMsgDataGet, 0, PointerParam(&block)), 0);
+  EXPECT_STREQ(host.HostDerefString(block.Answer), "1234,5");
+  host.HostDestroyString(block.Answer);
+  block.Answer = host.HostCreateString(c.handle(), "99.5");
+  EXPECT_EQ(host.HostSendControlMsg(data.handle(), HostMsgDataPut, 0, PointerParam(&block)), 0);
+  EXPECT_EQ(data.Record()[1].text, "99.5");
+  host.HostDestroyString(block.Answer);
+  // A field the record lacks is the data source's error.
+  host.HostDestroyString(block.FieldName);
+  block.FieldName = host.HostCreateString(c.handle(), "Colour");
+  EXPECT_EQ(host.HostSendControlMsg(data.handle(), HostMsgDataGet, 0, PointerParam(&block)), 3265);
+  host.HostDestroyString(block.FieldName);
+  data.Update();
+  EXPECT_EQ(host.BadStringReleases(), 0);
 }
 
 TEST_F(FormHostTest, RecordsMoveAcrossServiceCallsAndStringsDieWithTheirControl) {
