@@ -355,7 +355,8 @@ TEST_F(FormHostTest, ADataSourceAnswersTheBoundControlsRequests) {
   block.FieldName = host.HostCreateString(c.handle(), "Price");
   block.RequestKind = kDataRequestType;
   EXPECT_EQ(host.HostSendControlMsg(data.handle(), HostMsgDataGet, 0, PointerParam(&block)), 0);
-  EXPECT_EQ(block.Answer, 5u);
+  const std::uint32_t typeAnswer = block.Answer;  // a packed field: read by value
+  EXPECT_EQ(typeAnswer, 5u);
   block.RequestKind = kDataRequestValue;
   block.Answer = 0;
   EXPECT_EQ(host.HostSendControlMsg(data.handle(), HostMsgDataGet, 0, PointerParam(&block)), 0);
