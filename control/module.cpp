@@ -5,16 +5,20 @@
 #include "control/later_parts.hpp"
 #include "control/module_state.hpp"
 #include "control/tarvexproc.hpp"
+#include "engine/array/rt_array.hpp"
 #include "engine/rt_state.hpp"
 #include "host/binding.hpp"
 #include "host/model/exports.hpp"
 #include "host/model/model_tables.hpp"
+#include "text/text_state.hpp"
 
 namespace tarvex {
 
 bool ModuleLoad(ModuleInstance instance, VbHost* host, WindowsPlatform* platform) {
   BindHost(host, platform, instance);
   ResetEngine();
+  ResetArrayRuntime();
+  ResetTextState();
   ResetNumberRegistryAtLoad();
   ResetControlModuleState();
   return true;
