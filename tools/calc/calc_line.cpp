@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/array/rt_array.hpp"
 #include "engine/rt_state.hpp"
 #include "tools/calc/calc_routines.hpp"
 
@@ -148,6 +149,7 @@ LineResult RunCalcLine(std::string_view line) {
   }
 
   ResetRtState();
+  ResetArrayRuntime();
   RtState& rt = Rt();
   if (modes.overflowCheck != -1) rt.OverflowCheck = static_cast<std::uint16_t>(modes.overflowCheck);
   if (modes.roundMode != -1) rt.RoundMode = static_cast<std::uint16_t>(modes.roundMode);
@@ -159,8 +161,10 @@ LineResult RunCalcLine(std::string_view line) {
   LineResult r;
   for (int i = 0; i < call.count; ++i) {
     if (!IsPrinted(call.args[i].kind)) continue;
-    r.output += FormatNumber(&call.args[i].number) + " ";
+    r.output += FormatArgument(call.args[i]) + " ";
   }
+  for (const auto& [name, value] : call.written)
+    r.output += std::string(name) + "=" + std::to_string(value) + " ";
   if (call.hasAnswer) r.output += "ret=" + std::to_string(call.answer) + " ";
   if (call.hasOut) r.output += "out=" + QuoteText(call.out) + " ";
   r.output += "err=" + std::to_string(lastError) + " msg=" + message;
@@ -188,6 +192,16 @@ std::string HelpText() {
       "          F<I>.<P>=<hex>   the digit block byte by byte, e.g. P3.0=000D (negative zero)\n"
       "          F<I>.<P>@null    a number without digit storage\n"
       "  _       the header that a constructor fills\n"
+      "  array   AF<I>.<P>@<base>:<v1>,<v2>,...  an array of that format and element shape,\n"
+      "                           base 0..20000 and 1..10000 elements, each value loaded like\n"
+      "                           a number's text (exactly, under OverflowCheck 1)\n"
+      "          AF<I>.<P>@<base>#<n>      n zero elements\n"
+      "          AF<I>.<P>@<base>=<hex>    the whole storage block byte by byte, as printed\n"
+      "                           (the element count follows from its length)\n"
+      "          The storage block is at most 32767 bytes (packed elements take (I+P)/2+1 bytes,\n"
+      "          zoned I+P); an array without storage comes only from a constructor or ADE.\n"
+      "  _A      the array header that an array constructor fills\n"
+      "  flag    a found flag of a lookup, an integer 0..255 (the lookup writes 0 or 1)\n"
       "  int8    a decimal integer, -128..127\n"
       "  int16   a decimal integer, -32768..32767\n"
       "  char    one character, or a one-character text such as \" \"\n"
@@ -196,12 +210,19 @@ std::string HelpText() {
       "A text that a routine writes (NOUCP, NOUP, NOUPH, the normalized text of ScanNumberText)\n"
       "is not given on the line: NOUCP , P7.2:-1234567.5\n"
       "\n"
-      "Output, fields separated by one space: every number argument after the call as\n"
-      "F<I>.<P>:<hex>:<plain> (plain is NOUCP with '.') or F<I>.<P>@null; ret=<n> for NEQN,\n"
-      "NGTN, NLTN, NumIsZero, NumIsPositive, NumIsNegative and ScanNumberText (the position of\n"
-      "the refused character from 1, or 0 for a number); out=\"<text>\" for a text the routine\n"
-      "wrote; err=<LastError>; msg=<Message> to the end of the line. A line that cannot be run\n"
-      "prints \"input error: <why>\" and the run goes on. Lines are at most 4096 characters.\n"
+      "Output, fields separated by one space: every number and array argument after the call,\n"
+      "in its place, a number as F<I>.<P>:<hex>:<plain> (plain is NOUCP with '.') or\n"
+      "F<I>.<P>@null, an array as AF<I>.<P>@<base>:<hex>:<v1>,<v2>,... (hex the whole storage\n"
+      "block, the values as NOUCP with '.') or AF<I>.<P>@<base>@null; then what a lookup wrote:\n"
+      "found=<0|1> index=<n> (AKHNPPI greater=<0|1> equal=<0|1> index=<n>, AKMNPPI\n"
+      "less=<0|1> equal=<0|1> index=<n>); ret=<n> for NEQN, NGTN, NLTN, NumIsZero,\n"
+      "NumIsPositive, NumIsNegative, ScanNumberText (the position of the refused character\n"
+      "from 1, or 0 for a number), ArrayElementSize, the comparators (-1, 0 or 1) and the\n"
+      "whole-array tests ArrayAll... (0 or 1); out=\"<text>\" for a text the routine wrote;\n"
+      "err=<LastError>; msg=<Message> to the end of the line. A line that cannot be run\n"
+      "prints \"input error: <why>\" and the run goes on. Lines are at most " +
+      std::to_string(kMaxLineLength) +
+      " characters.\n"
       "\n"
       "Exit status: 0, or 1 when any line was an input error, or 2 when a file cannot be read.\n"
       "\n"
@@ -209,13 +230,15 @@ std::string HelpText() {
       "  NADNN P3.0:999 P3.0:1 P3.0:0\n"
       "  P3.0:999F:999 P3.0:001F:1 P3.0:999F:999 err=81 msg=KVR error - Numeric Overflow! "
       "Operation: NADNN\n"
+      "  AKENPI P3.0:7 0 1 AP3.0@1:5,7,9,7\n"
+      "  P3.0:007F:7 AP3.0@1:005F007F009F007F:5,7,9,7 found=1 index=2 err=0 msg=\n"
       "\n"
       "Routines:\n";
   int count = 0;
   const Routine* routines = Routines(&count);
   for (int i = 0; i < count; ++i) {
     std::string name = routines[i].name;
-    name.resize(name.size() < 16 ? 16 : name.size(), ' ');
+    name.resize(name.size() < 24 ? 24 : name.size() + 1, ' ');
     out += "  " + name + DescribeArguments(routines[i]) + "\n";
   }
   out +=
@@ -224,7 +247,13 @@ std::string HelpText() {
       "NVZP and NVPP load the target from the digit block of a zoned or packed number of the\n"
       "same digit count. Left out: NSGP (lending storage has no meaning on a line), NumDestroy\n"
       "and NumStorageSize (no engine operations), WidestAttributes (not an operation). A line\n"
-      "cannot name one number twice, so NASN(x, x) and the like cannot be written.\n";
+      "cannot name one number twice, so NASN(x, x) and the like cannot be written.\n"
+      "The lookups take their found flags and start index on the line (AKENPI P3.0:7 0 1 ...).\n"
+      "AIXI fills the view _ with the element at the (clamped) index; it prints as a number.\n"
+      "The sort's comparators take two numbers whose digit blocks stand for two elements:\n"
+      "ComparePacked... two packed, CompareZoned... two zoned numbers, both of one block size\n"
+      "(ComparePackedAscending P3.0:-5 P3.0:2 gives ret=-1). Left out of the arrays:\n"
+      "WidestAttributes (not an operation) and ResetArrayRuntime (run before every line).\n";
   return out;
 }
 

@@ -7,8 +7,8 @@
 
 namespace tarvex::calc {
 
-// Lines longer than this are refused as a whole.
-inline constexpr std::size_t kMaxLineLength = 4096;
+// Lines longer than this are refused as a whole. Room for three arrays of 10000 short values.
+inline constexpr std::size_t kMaxLineLength = 262144;
 
 struct LineResult {
   bool skipped = false;     // blank or comment: no output

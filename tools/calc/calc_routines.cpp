@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/array/rt_array.hpp"
 #include "engine/engine.hpp"
 #include "text/attributes.hpp"
 #include "text/number_to_text.hpp"
@@ -16,6 +17,9 @@ constexpr ArgKind I8 = ArgKind::Int8;
 constexpr ArgKind I16 = ArgKind::Int16;
 constexpr ArgKind C = ArgKind::Char;
 constexpr ArgKind T = ArgKind::Text;
+constexpr ArgKind A = ArgKind::Array;
+constexpr ArgKind HA = ArgKind::ArrayHeader;
+constexpr ArgKind F = ArgKind::Flag;
 
 // Room for the value text of any engine temporary and for a display text.
 constexpr std::size_t kOutBuffer = kDisplayTextMax + 1;
@@ -23,6 +27,11 @@ constexpr std::size_t kOutBuffer = kDisplayTextMax + 1;
 void Answer(Call& c, long value) {
   c.hasAnswer = true;
   c.answer = value;
+}
+
+// A flag or index that the routine wrote, printed as name=value.
+void Wrote(Call& c, const char* name, long value) {
+  c.written.emplace_back(name, value);
 }
 
 void WroteText(Call& c, const char* text) {
@@ -46,6 +55,55 @@ const char* CheckLoaderSource(Call& c) {
   return nullptr;
 }
 
+// The sort's comparators read two element blocks of one size: both numbers must have digit
+// blocks of the comparator's format and the same size.
+template <bool kZoned>
+const char* CheckComparatorBlocks(Call& c) {
+  const RtObject* a = c.Num(0);
+  const RtObject* b = c.Num(1);
+  if (!HasDigits(a) || !HasDigits(b)) return "a comparator compares two digit blocks, not @null";
+  if (IsZoned(a) != kZoned || IsZoned(b) != kZoned)
+    return kZoned ? "the zoned comparators compare zoned blocks (Z...)"
+                  : "the packed comparators compare packed blocks (P...)";
+  if (NumStorageSize(a) != NumStorageSize(b))
+    return "a comparator compares two blocks of the same size";
+  return nullptr;
+}
+
+using Lookup = RtArray* (*)(const RtObject*, std::uint8_t*, std::int16_t*, RtArray*);
+using LookupEqualElse = RtArray* (*)(const RtObject*, std::uint8_t*, std::uint8_t*, std::int16_t*,
+                                     RtArray*);
+using Comparator = int (*)(const std::uint8_t*, const std::uint8_t*, int);
+
+template <Lookup kLookup>
+void RunLookup(Call& c) {
+  std::uint8_t found = c.Flag(1);
+  std::int16_t index = c.Int(2);
+  kLookup(c.Num(0), &found, &index, c.Arr(3));
+  Wrote(c, "found", found);
+  Wrote(c, "index", index);
+}
+
+// AKHNPPI and AKMNPPI: the flag of the other relation, then the equal flag.
+inline constexpr char kGreater[] = "greater";
+inline constexpr char kLess[] = "less";
+
+template <LookupEqualElse kLookup, const char* kOther>
+void RunLookupEqualElse(Call& c) {
+  std::uint8_t otherFound = c.Flag(1);
+  std::uint8_t equalFound = c.Flag(2);
+  std::int16_t index = c.Int(3);
+  kLookup(c.Num(0), &otherFound, &equalFound, &index, c.Arr(4));
+  Wrote(c, kOther, otherFound);
+  Wrote(c, "equal", equalFound);
+  Wrote(c, "index", index);
+}
+
+template <Comparator kCompare>
+void RunComparator(Call& c) {
+  Answer(c, kCompare(c.Num(0)->Storage, c.Num(1)->Storage, NumStorageSize(c.Num(0))));
+}
+
 #define IN_PLACE(name)                                                     \
   {                                                                        \
 #name, 2, {N, N }, nullptr, [](Call & c) { name(c.Num(0), c.Num(1)); } \
@@ -57,6 +115,26 @@ const char* CheckLoaderSource(Call& c) {
 #define COMPARISON(name)                                                              \
   {                                                                                   \
 #name, 2, {N, N }, nullptr, [](Call & c) { Answer(c, name(c.Num(0), c.Num(1))); } \
+  }
+#define ARRAY_BY_ARRAY(name)                                               \
+  {                                                                        \
+#name, 2, {A, A }, nullptr, [](Call & c) { name(c.Arr(0), c.Arr(1)); } \
+  }
+#define ARRAY_BY_NUMBER(name)                                              \
+  {                                                                        \
+#name, 2, {N, A }, nullptr, [](Call & c) { name(c.Num(0), c.Arr(1)); } \
+  }
+#define ARRAY_FROM(name, k1, k2, a1, a2)                                                \
+  {                                                                                     \
+#name, 3, {k1, k2, A }, nullptr, [](Call & c) { name(c.a1(0), c.a2(1), c.Arr(2)); } \
+  }
+#define WHOLE_ARRAY_TEST(name)                                                        \
+  {                                                                                   \
+#name, 2, {N, A }, nullptr, [](Call & c) { Answer(c, name(c.Num(0), c.Arr(1))); } \
+  }
+#define ARRAY_SCAN(name)                                                 \
+  {                                                                      \
+#name, 1, {A }, nullptr, [](Call & c) { Answer(c, name(c.Arr(0))); } \
   }
 #define TEST(name)                                                       \
   {                                                                      \
@@ -178,12 +256,139 @@ const Routine kRoutines[] = {
        Answer(c, static_cast<long>(position));
        if (position == 0) WroteText(c, normalized);
      }},
+    // Array numbers: construction, indexing, the bulk routines, attribute changes.
+    {"ACOIII",
+     4,
+     {I16, I16, I16, HA},
+     nullptr,
+     [](Call& c) { ACOIII(c.Int(0), c.Int(1), c.Int(2), c.Arr(3)); }},
+    {"ACOCIII",
+     5,
+     {C, I16, I16, I16, HA},
+     nullptr,
+     [](Call& c) { ACOCIII(c.Char(0), c.Int(1), c.Int(2), c.Int(3), c.Arr(4)); }},
+    {"ADE", 1, {A}, nullptr, [](Call& c) { ADE(c.Arr(0)); }},
+    {"AIXI", 3, {H, I16, A}, nullptr, [](Call& c) { AIXI(c.Num(0), c.Int(1), c.Arr(2)); }},
+    {"ACL", 1, {A}, nullptr, [](Call& c) { ACL(c.Arr(0)); }},
+    {"ADF", 1, {A}, nullptr, [](Call& c) { ADF(c.Arr(0)); }},
+    ARRAY_BY_ARRAY(AASA),
+    {"ATBI", 2, {I16, A}, nullptr, [](Call& c) { ATBI(c.Int(0), c.Arr(1)); }},
+    {"ATDI", 2, {I16, A}, nullptr, [](Call& c) { ATDI(c.Int(0), c.Arr(1)); }},
+    {"ATII", 2, {I16, A}, nullptr, [](Call& c) { ATII(c.Int(0), c.Arr(1)); }},
+    {"ATPI", 2, {I16, A}, nullptr, [](Call& c) { ATPI(c.Int(0), c.Arr(1)); }},
+    ARRAY_SCAN(ArrayElementSize),
+    // Element-wise: T op= A, T op= N (the primitives under RoundMode as it stands).
+    ARRAY_BY_ARRAY(AAPA),
+    ARRAY_BY_ARRAY(ASPA),
+    ARRAY_BY_ARRAY(AMPA),
+    ARRAY_BY_ARRAY(ADPA),
+    ARRAY_BY_ARRAY(AADA),
+    ARRAY_BY_ARRAY(AARA),
+    ARRAY_BY_ARRAY(ASUA),
+    ARRAY_BY_ARRAY(ASRA),
+    ARRAY_BY_ARRAY(AMUA),
+    ARRAY_BY_ARRAY(AMRA),
+    ARRAY_BY_ARRAY(ADIA),
+    ARRAY_BY_ARRAY(ADRA),
+    ARRAY_BY_NUMBER(AAPN),
+    ARRAY_BY_NUMBER(ASPN),
+    ARRAY_BY_NUMBER(AMPN),
+    ARRAY_BY_NUMBER(ADPN),
+    ARRAY_BY_NUMBER(AADN),
+    ARRAY_BY_NUMBER(AARN),
+    ARRAY_BY_NUMBER(ASUN),
+    ARRAY_BY_NUMBER(ASRN),
+    ARRAY_BY_NUMBER(AMUN),
+    ARRAY_BY_NUMBER(AMRN),
+    ARRAY_BY_NUMBER(ADIN),
+    ARRAY_BY_NUMBER(ADRN),
+    // Element-wise: T := A1 op A2, A op N, N op A, N1 op N2.
+    ARRAY_FROM(AADAA, A, A, Arr, Arr),
+    ARRAY_FROM(AARAA, A, A, Arr, Arr),
+    ARRAY_FROM(ASUAA, A, A, Arr, Arr),
+    ARRAY_FROM(ASRAA, A, A, Arr, Arr),
+    ARRAY_FROM(AMUAA, A, A, Arr, Arr),
+    ARRAY_FROM(AMRAA, A, A, Arr, Arr),
+    ARRAY_FROM(ADIAA, A, A, Arr, Arr),
+    ARRAY_FROM(ADRAA, A, A, Arr, Arr),
+    ARRAY_FROM(AADAN, A, N, Arr, Num),
+    ARRAY_FROM(AARAN, A, N, Arr, Num),
+    ARRAY_FROM(ASUAN, A, N, Arr, Num),
+    ARRAY_FROM(ASRAN, A, N, Arr, Num),
+    ARRAY_FROM(AMUAN, A, N, Arr, Num),
+    ARRAY_FROM(AMRAN, A, N, Arr, Num),
+    ARRAY_FROM(ADIAN, A, N, Arr, Num),
+    ARRAY_FROM(ADRAN, A, N, Arr, Num),
+    ARRAY_FROM(AADNA, N, A, Num, Arr),
+    ARRAY_FROM(AARNA, N, A, Num, Arr),
+    ARRAY_FROM(ASUNA, N, A, Num, Arr),
+    ARRAY_FROM(ASRNA, N, A, Num, Arr),
+    ARRAY_FROM(AMUNA, N, A, Num, Arr),
+    ARRAY_FROM(AMRNA, N, A, Num, Arr),
+    ARRAY_FROM(ADINA, N, A, Num, Arr),
+    ARRAY_FROM(ADRNA, N, A, Num, Arr),
+    ARRAY_FROM(AADNN, N, N, Num, Num),
+    ARRAY_FROM(AARNN, N, N, Num, Num),
+    ARRAY_FROM(ASUNN, N, N, Num, Num),
+    ARRAY_FROM(ASRNN, N, N, Num, Num),
+    ARRAY_FROM(AMUNN, N, N, Num, Num),
+    ARRAY_FROM(AMRNN, N, N, Num, Num),
+    ARRAY_FROM(ADINN, N, N, Num, Num),
+    ARRAY_FROM(ADRNN, N, N, Num, Num),
+    ARRAY_BY_ARRAY(AZAA),
+    ARRAY_BY_ARRAY(AZRA),
+    ARRAY_BY_NUMBER(AZAN),
+    ARRAY_BY_NUMBER(AZRN),
+    // Lookups, the sort and its comparators, the sums, the whole-array tests.
+    {"AKENPI", 4, {N, F, I16, A}, nullptr, RunLookup<AKENPI>},
+    {"AKNNPI", 4, {N, F, I16, A}, nullptr, RunLookup<AKNNPI>},
+    {"AKGNPI", 4, {N, F, I16, A}, nullptr, RunLookup<AKGNPI>},
+    {"AKLNPI", 4, {N, F, I16, A}, nullptr, RunLookup<AKLNPI>},
+    {"AKHNPPI", 5, {N, F, F, I16, A}, nullptr, RunLookupEqualElse<AKHNPPI, kGreater>},
+    {"AKMNPPI", 5, {N, F, F, I16, A}, nullptr, RunLookupEqualElse<AKMNPPI, kLess>},
+    {"ASAC", 2, {C, A}, nullptr, [](Call& c) { ASAC(c.Char(0), c.Arr(1)); }},
+    {"ComparePackedAscending",
+     2,
+     {N, N},
+     CheckComparatorBlocks<false>,
+     RunComparator<ComparePackedAscending>},
+    {"ComparePackedDescending",
+     2,
+     {N, N},
+     CheckComparatorBlocks<false>,
+     RunComparator<ComparePackedDescending>},
+    {"CompareZonedAscending",
+     2,
+     {N, N},
+     CheckComparatorBlocks<true>,
+     RunComparator<CompareZonedAscending>},
+    {"CompareZonedDescending",
+     2,
+     {N, N},
+     CheckComparatorBlocks<true>,
+     RunComparator<CompareZonedDescending>},
+    {"NXFA", 2, {A, N}, nullptr, [](Call& c) { NXFA(c.Arr(0), c.Num(1)); }},
+    {"NXRA", 2, {A, N}, nullptr, [](Call& c) { NXRA(c.Arr(0), c.Num(1)); }},
+    WHOLE_ARRAY_TEST(ArrayAllEqual),
+    WHOLE_ARRAY_TEST(ArrayAllNotEqual),
+    WHOLE_ARRAY_TEST(ArrayAllGreater),
+    WHOLE_ARRAY_TEST(ArrayAllLess),
+    WHOLE_ARRAY_TEST(ArrayAllGreaterOrEqual),
+    WHOLE_ARRAY_TEST(ArrayAllLessOrEqual),
+    ARRAY_SCAN(ArrayAllZero),
+    ARRAY_SCAN(ArrayAllPositive),
+    ARRAY_SCAN(ArrayAllNegative),
 };
 
 #undef IN_PLACE
 #undef TWO_OPERAND
 #undef COMPARISON
 #undef TEST
+#undef ARRAY_BY_ARRAY
+#undef ARRAY_BY_NUMBER
+#undef ARRAY_FROM
+#undef WHOLE_ARRAY_TEST
+#undef ARRAY_SCAN
 
 }  // namespace
 

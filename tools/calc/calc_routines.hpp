@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "tools/calc/calc_args.hpp"
 
@@ -20,8 +22,12 @@ struct Call {
   long answer = 0;
   bool hasOut = false;
   std::string out;
+  // What a lookup wrote into its flags and index, as name=value after the numbers.
+  std::vector<std::pair<const char*, long>> written;
 
   RtObject* Num(int i) { return &args[i].number; }
+  RtArray* Arr(int i) { return &args[i].array; }
+  std::uint8_t Flag(int i) const { return static_cast<std::uint8_t>(args[i].integer); }
   std::int16_t Int(int i) const { return args[i].integer; }
   std::int8_t Int8(int i) const { return static_cast<std::int8_t>(args[i].integer); }
   char Char(int i) const { return args[i].character; }
