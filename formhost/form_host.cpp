@@ -787,11 +787,12 @@ HostErrorCode FormHost::HostFireEvent(ControlHandle control, std::uint16_t event
   const std::string name =
       event.IsStandard() ? std::string(StandardEventName(event.standardCode)) : event.name;
   auto found = entry->handlers.find(name);
-  if (name.empty() || found == entry->handlers.end()) {
+  const bool own = found != entry->handlers.end();
+  if (name.empty() || (!own && !eventFallback_)) {
     MoveRecord(control);
     return 0;
   }
-  const EventHandler handler = found->second;
+  const EventHandler handler = own ? found->second : eventFallback_;
   const std::vector<std::uint16_t> types =
       event.IsStandard() ? StandardEventParams(event.standardCode) : event.paramTypes;
   EventArgs args;

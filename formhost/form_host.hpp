@@ -230,6 +230,9 @@ class FormHost : public VbHost {
   // Run for each modal dialog after WM_INITDIALOG; the default presses OK (command 1).
   using DialogDriver = std::function<void(WindowHandle dialog, DialogProc procedure)>;
   void SetDialogDriver(DialogDriver driver) { dialogDriver_ = std::move(driver); }
+  // Run for an event of any control that has no handler of its own for it, also while the
+  // control is being created (a program whose handlers are found by name, not registered).
+  void SetEventFallback(EventHandler handler) { eventFallback_ = std::move(handler); }
   std::uint32_t ControlFlags(const Control& control) const;
   CtlData* Record(const Control& control) { return HostDerefControl(control.handle()); }
 
@@ -353,6 +356,7 @@ class FormHost : public VbHost {
   int badStringReleases_ = 0;
   std::vector<std::string> dialogsRun_;
   DialogDriver dialogDriver_;
+  EventHandler eventFallback_;
 
   std::optional<PendingError> pendingError_;
   std::uint32_t errorSerial_ = 0;
