@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fuzz/calc_invariants.hpp"
+#include "tools/calc/calc_line.hpp"
 
 namespace tarvex::fuzzcheck {
 namespace {
@@ -13,52 +15,44 @@ namespace {
 constexpr std::uint64_t kSeed = 0xCA1C0DE5ULL;
 constexpr int kLines = 20000;
 
+std::uint64_t NextState(std::uint64_t state) {
+  state ^= state << 13;
+  state ^= state >> 7;
+  state ^= state << 17;
+  return state;
+}
+
 const char* const kWords[] = {
-    "NADNN",
-    "NARN",
-    "NDMNNN",
-    "NCOCII",
-    "NCOCC",
-    "NCON",
-    "NTII",
-    "NVZP",
-    "NVPP",
-    "NEQN",
-    "NumIsZero",
-    "NOUCP",
-    "NOUPH",
-    "NPVCP",
-    "NPWCP",
-    "ScanNumberText",
-    "ovf=0",
-    "round=1",
-    "deffmt=Z",
-    "deffmt=",
-    "_",
-    "P3.2:1.5",
-    "Z2.1:-9.9",
-    "P37.37:1",
-    "P0.1:.5",
-    "P3.0=001D",
-    "Z2.0=F0D0",
-    "P2.0@null",
-    "P38.0:1",
-    "P3.x",
-    "P",
-    "127",
-    "-128",
-    "32767",
-    "99999",
-    ".",
-    ",",
-    "\"1,234\"",
-    "\"[NB(][NA)]\"",
-    "\"\\\"\"",
-    "\"\\\\\"",
-    "\"open",
-    "@null",
-    "#",
-    "\"\"",
+    "NADNN",     "NARN",
+    "NDMNNN",    "NCOCII",
+    "NCOCC",     "NCON",
+    "NTII",      "NVZP",
+    "NVPP",      "NEQN",
+    "NumIsZero", "NOUCP",
+    "NOUPH",     "NPVCP",
+    "NPWCP",     "ScanNumberText",
+    "ACOCIII",   "AIXI",
+    "ATDI",      "AADAA",
+    "AKHNPPI",   "ASAC",
+    "NXRA",      "ArrayAllZero",
+    "_A",        "AP3.2@1:1.5,-2",
+    "AZ2.0@0#3", "AP1.0@20000=0F1D",
+    "AP3.0@1:",  "AP3.0@1#10001",
+    "AP3.0@1=0", "ovf=0",
+    "round=1",   "deffmt=Z",
+    "deffmt=",   "_",
+    "P3.2:1.5",  "Z2.1:-9.9",
+    "P37.37:1",  "P0.1:.5",
+    "P3.0=001D", "Z2.0=F0D0",
+    "P2.0@null", "P38.0:1",
+    "P3.x",      "P",
+    "127",       "-128",
+    "32767",     "99999",
+    ".",         ",",
+    "\"1,234\"", "\"[NB(][NA)]\"",
+    "\"\\\"\"",  "\"\\\\\"",
+    "\"open",    "@null",
+    "#",         "\"\"",
     "x",
 };
 
@@ -81,6 +75,74 @@ TEST(CalcLines, WordSoup) {
     const std::string failure = CheckCalcLine(line);
     ASSERT_EQ(failure, "") << "seed " << kSeed << ", line " << i << ": " << line;
   }
+}
+
+// Lines for routines of the table with arguments of their kinds, built from seeded bytes the way
+// the fuzz target builds them.
+TEST(CalcLines, BuiltLines) {
+  std::uint64_t state = kSeed;
+  std::vector<std::uint8_t> bytes;
+  for (int i = 0; i < kLines; ++i) {
+    state = NextState(state);
+    bytes.resize(8 + state % 120);
+    for (std::uint8_t& b : bytes) {
+      state = NextState(state);
+      b = static_cast<std::uint8_t>(state >> 24);
+    }
+    const std::string line = BuildCalcLine(bytes.data(), bytes.size());
+    const std::string failure = CheckCalcLine(line);
+    ASSERT_EQ(failure, "") << "seed " << kSeed << ", line " << i << ": " << line;
+  }
+}
+
+std::string Repeat(const std::string& piece, int times, const std::string& separator) {
+  std::string out;
+  for (int i = 0; i < times; ++i)
+    out += (i > 0 ? separator : "") + piece;
+  return out;
+}
+
+// The element bound and the line bound, where an array first fits and first does not.
+TEST(CalcLines, ArrayAndLineBounds) {
+  const std::string sevens = Repeat("7", 10000, ",");
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"10000 values", "ArrayAllEqual P1.0:7 AP1.0@1:" + sevens,
+       "P1.0:7F:7 AP1.0@1:" + Repeat("7F", 10000, "") + ":" + sevens + " ret=1 err=0 msg="},
+      {"10001 values", "ArrayAllEqual P1.0:7 AP1.0@1:" + sevens + ",7",
+       "input error: argument 2: 'AP1.0@1:7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,...': an array holds "
+       "at most 10000 elements"},
+      {"10001 elements as a block", "ArrayAllZero AP1.0@1=" + Repeat("0F", 10001, ""),
+       "input error: argument 1: 'AP1.0@1=0F0F0F0F0F0F0F0F0F0F0F0F0F0F0F0F...': an array holds "
+       "at most 10000 elements"},
+      {"32767 bytes: 4681 elements of 7", "ArrayAllZero AP10.2@1#4681", "ret=1 err=0 msg="},
+      {"32774 bytes: 4682 elements of 7", "ArrayAllZero AP10.2@1#4682",
+       "input error: argument 1: 'AP10.2@1#4682': 4682 elements of 7 bytes exceed the 32767 "
+       "bytes an array can hold"},
+  };
+  for (const Case& c : cases) {
+    const calc::LineResult r = calc::RunCalcLine(c.line);
+    if (c.expected.starts_with("input error")) {
+      EXPECT_EQ(r.output, c.expected) << c.name;
+    } else {
+      EXPECT_FALSE(r.inputError) << c.name << ": " << r.output.substr(0, 200);
+      EXPECT_TRUE(r.output.ends_with(c.expected)) << c.name << ": " << r.output.substr(0, 200);
+    }
+  }
+}
+
+// AADAA on arrays of 10000 elements adds every position and prints every element.
+TEST(CalcLines, WholeArraysPrinted) {
+  const std::string line = "AADAA AP1.0@1:" + Repeat("1", 10000, ",") +
+                           " AP1.0@1:" + Repeat("2", 10000, ",") + " AP1.0@1#10000";
+  const calc::LineResult r = calc::RunCalcLine(line);
+  const std::string target = "AP1.0@1:" + Repeat("3F", 10000, "") + ":" + Repeat("3", 10000, ",");
+  EXPECT_NE(r.output.find(" " + target + " err=0 msg="), std::string::npos)
+      << r.output.substr(0, 200);
 }
 
 }  // namespace
