@@ -1,0 +1,31 @@
+// Runs a form program: Lua code that puts Tarvex controls on a form of the replacement host and
+// uses them as an event-driven program of the host would (properties through the host, events
+// by handler name, input as a user makes it).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvex::formrunner {
+
+struct RunOptions {
+  std::uint16_t hostVersion = 0x0300;
+  bool designTime = false;
+  std::string intlSettingsFile;        // empty: the locale, then "." and ","
+  std::vector<std::string> arguments;  // the program's arg[1], arg[2], ...
+};
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitProgramError = 1;  // a Lua error or a host error nobody caught
+inline constexpr int kExitCannotStart = 2;   // no program, bad options, or the host did not start
+
+// Runs the program on a new host with one form, "Form1". programName names the program in
+// messages ("masks.lua:12: ..."). print() writes to standard output; what stops the program is
+// written to errors. Returns the exit status.
+int RunFormProgram(std::string_view program, const std::string& programName,
+                   const RunOptions& options, std::FILE* errors);
+
+}  // namespace tarvex::formrunner
