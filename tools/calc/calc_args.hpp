@@ -13,9 +13,9 @@
 namespace tarvex::calc {
 
 enum class ArgKind {
-  Number,  // F<I>.<P>:<text>, F<I>.<P>=<hex> or F<I>.<P>@null; printed after the call
-  Header,  // "_": a header that a constructor fills; printed after the call
-  Array,   // AF<I>.<P>@<base> then :<v1>,<v2>,..., #<n>, =<hex> or @null; printed after the call
+  Number,       // F<I>.<P>:<text>, F<I>.<P>=<hex> or F<I>.<P>@null; printed after the call
+  Header,       // "_": a header that a constructor fills; printed after the call
+  Array,        // AF<I>.<P>@<base> then :<v1>,<v2>,..., #<n> or =<hex>; printed after the call
   ArrayHeader,  // "_A": an array header that a constructor fills; printed after the call
   Flag,         // a byte that a lookup writes, given as an integer 0..255
   Int8,         // decimal integer -128..127
