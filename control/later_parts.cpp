@@ -1,10 +1,17 @@
 #include "control/later_parts.hpp"
 
+#include "editfield/edit_state.hpp"
+#include "registry/number_registry.hpp"
+
 namespace tarvex {
 
-// The registry is not part of the module yet: there are no slots to reset or release.
-void ResetNumberRegistryAtLoad() {}
+void ResetNumberRegistryAtLoad() {
+  ResetNumberRegistry();
+  ResetEditFieldState();
+}
 
-void ReleaseAllSlotsAtUnload() {}
+void ReleaseAllSlotsAtUnload() {
+  ReleaseAllSlots();
+}
 
 }  // namespace tarvex

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "control/handlers.hpp"
+#include "control/number_routes.hpp"
 #include "host/binding.hpp"
 #include "host/messages.hpp"
 #include "host/model/model_tables.hpp"
@@ -36,7 +37,7 @@ const std::array kWindowRoutes = {
     Route{WM_PAINT, kAlone, nullptr, kFrame},
     Route{WM_GETMINMAXINFO, kAlone, nullptr, kFrame},
     Route{WM_NCCREATE, kAlone, nullptr, kFrame},
-    Route{WM_NCDESTROY, kAlone, nullptr, kRegistry},
+    Route{WM_NCDESTROY, kAlone, RouteControlDestroyed, kRegistry},
     Route{WM_NCCALCSIZE, kAlone, nullptr, kFrame},
     Route{WM_NCPAINT, kAlone, nullptr, kFrame},
     Route{WM_KEYDOWN, kAlone, nullptr, kKeys},
@@ -55,7 +56,7 @@ std::int32_t RouteSetProperty(const ControlMessage& message);
 std::int32_t RouteMethod(const ControlMessage& message);
 
 const std::array kHostRoutes = {
-    Route{HostMsgCreated, kAlone, nullptr, kRegistry},
+    Route{HostMsgCreated, kAlone, RouteControlCreated, kRegistry},
     Route{HostMsgInitialize, kAlone, WriteInitialValues, kShell},
     Route{HostMsgGetProperty, kAlone, RouteGetProperty, kShell},
     Route{HostMsgSetProperty, kAlone, RouteSetProperty, kShell},
@@ -68,25 +69,25 @@ const std::array kHostRoutes = {
 };
 
 const std::array kSetRoutes = {
-    Route{kPropStdText, kAfter, nullptr, kDisplay},
-    Route{kPropAutoRefresh, kAfter, nullptr, kDisplay},
-    Route{kPropNumID, kAlone, nullptr, kNumberProps},
-    Route{kPropDigitsAfterDP, kAlone, nullptr, kNumberProps},
-    Route{kPropDigitsBeforeDP, kAlone, nullptr, kNumberProps},
-    Route{kPropArrayDimension, kAlone, nullptr, kNumberProps},
-    Route{kPropArrayBase, kAlone, nullptr, kNumberProps},
-    Route{kPropValueString, kAlone, nullptr, kDisplay},
-    Route{kPropMask, kAlone, nullptr, kMaskParm},
+    Route{kPropStdText, kAfter, RouteAfterSetText, kDisplay},
+    Route{kPropAutoRefresh, kAfter, RouteAfterSetAutoRefresh, kDisplay},
+    Route{kPropNumID, kAlone, RouteSetNumID, kNumberProps},
+    Route{kPropDigitsAfterDP, kAlone, RouteSetDigitsAfterDP, kNumberProps},
+    Route{kPropDigitsBeforeDP, kAlone, RouteSetDigitsBeforeDP, kNumberProps},
+    Route{kPropArrayDimension, kAlone, RouteSetArrayDimension, kNumberProps},
+    Route{kPropArrayBase, kAlone, RouteSetArrayBase, kNumberProps},
+    Route{kPropValueString, kAlone, RouteSetValueString, kDisplay},
+    Route{kPropMask, kAlone, RouteSetMask, kMaskParm},
     Route{kPropOperation, kAlone, nullptr, kOperations},
-    Route{kPropArrayElement, kAlone, nullptr, kNumberProps},
-    Route{kPropNumID1, kAlone, nullptr, kNumberProps},
-    Route{kPropNumID2, kAlone, nullptr, kNumberProps},
+    Route{kPropArrayElement, kAlone, RouteSetArrayElement, kNumberProps},
+    Route{kPropNumID1, kAlone, RouteSetNumID1, kNumberProps},
+    Route{kPropNumID2, kAlone, RouteSetNumID2, kNumberProps},
     Route{kPropOverflowError, kAlone, SetOverflowError, kShell},
     Route{kPropSelStart, kAlone, nullptr, kSelection},
     Route{kPropSelLength, kAlone, nullptr, kSelection},
     Route{kPropSelText, kAlone, nullptr, kSelection},
     Route{kPropActiveBackColor, kAlone, SetActiveBackColor, kShell},
-    Route{kPropParmString, kAlone, nullptr, kMaskParm},
+    Route{kPropParmString, kAlone, RouteSetParmString, kMaskParm},
     Route{kPropAppearance, kAlone, nullptr, kFrame},
 };
 
@@ -98,7 +99,7 @@ const std::array kGetRoutes = {
 
 // The refresh method is answered by its handler alone, without the host's processing.
 const std::array kMethodRoutes = {
-    Route{kMethodRefresh, kAlone, nullptr, kDisplay},
+    Route{kMethodRefresh, kAlone, RouteRefreshMethod, kDisplay},
 };
 
 const Route* FindRoute(std::span<const Route> routes, std::uint16_t key) {
@@ -114,9 +115,10 @@ std::int32_t Dispatch(std::span<const Route> routes, std::uint16_t key,
   const Route* route = FindRoute(routes, key);
   if (route == nullptr || route->handler == nullptr) return PassToHost(message);
   if (route->kind == RouteKind::DefaultThenAfter) {
+    // The host's failure comes first; otherwise the after-set may report its own.
     const std::int32_t result = PassToHost(message);
-    route->handler(message);
-    return result;
+    const std::int32_t after = route->handler(message);
+    return result != 0 ? result : after;
   }
   return route->handler(message);
 }

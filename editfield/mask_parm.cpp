@@ -1,0 +1,152 @@
+#include "editfield/mask_parm.hpp"
+
+#include <cstring>
+
+#include "editfield/display.hpp"
+#include "host/binding.hpp"
+#include "host/ctl_errors.hpp"
+#include "host/model/model_tables.hpp"
+#include "registry/engine_error_note.hpp"
+#include "registry/host_texts.hpp"
+#include "registry/number_registry.hpp"
+#include "text/number_to_text.hpp"
+#include "text/text_to_number.hpp"
+
+namespace tarvex {
+
+namespace {
+
+enum class ParmErrorPolicy : std::uint16_t {
+  Message = 0,
+  Event = 1,
+  IgnoreValue = 2,
+  IgnoreChar = 3,
+};
+
+// Room for a whole Mask and the DV item appended to it.
+constexpr std::size_t kMaskWorkSize = kMaskMax + 8;
+
+}  // namespace
+
+std::int32_t SetMask(ControlHandle control, WindowHandle window) {
+  VbHost& host = Host();
+  const CtlData* data = host.HostDerefControl(control);
+  if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
+  if (data->NumID < 1) return 0;
+  const std::int16_t numId = data->NumID;
+  const CtlError check = SlotCheck(numId, data->ArrayDimension);
+  if (check != CtlError::None) return RaiseCtlError(check);
+  if (data->Mask == 0) return RaiseCtlError(CtlError::HostPointerNull);
+
+  char mask[kMaskWorkSize];
+  ReadHostString(data->Mask, kMaskMax, mask);
+  NumberSlot* slot = SlotAt(numId);
+  const char oldDv = ValueDecimalChar(*slot);
+  if (std::strstr(mask, "[DV") == nullptr) {
+    const std::size_t length = std::strlen(mask);
+    const char item[] = {'[', 'D', 'V', oldDv, ']', '\0'};
+    std::memcpy(mask + length, item, sizeof item);
+    if (!ReplaceRecordString(control, RecordString::Mask, mask)) {
+      return RaiseCtlError(CtlError::HostPointerNull);
+    }
+    slot = SlotAt(numId);
+    if (slot->scalar == nullptr || slot->attributes == nullptr) {
+      return RaiseCtlError(CtlError::NoScalar);
+    }
+  }
+
+  EngineErrorNote errors;
+  Rt().LastError = 0;
+  ParseAttributeText(slot->attributes, mask);
+  errors.Note();
+  const char newDv = ValueDecimalChar(*slot);
+
+  std::int32_t result = 0;
+  if (newDv == oldDv) {
+    data = host.HostDerefControl(control);
+    if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
+    if (IsTrue16(data->AutoRefresh)) {
+      char display[kWindowTextMax + 1] = "";
+      NOUPH(slot->scalar, slot->attributes, display, sizeof display);
+      errors.Note();
+      char windowText[kWindowTextMax + 1];
+      ReadWindowText(window, windowText);
+      if (std::strcmp(display, windowText) != 0) {
+        SetSlotFlag(*slot, slotflags::kTextChangePending);
+      }
+      SetSlotFlag(*slot, slotflags::kRefreshInProgress);
+      SetSlotFlag(*slot, slotflags::kRestoreCaret);
+      host.HostSetControlProperty(control, model::kPropStdText, PointerParam(display));
+      slot = SlotAt(numId);
+      if (HasSlotFlag(*slot, slotflags::kRefreshInProgress)) {
+        ClearSlotFlag(*slot, slotflags::kRefreshInProgress);
+        ClearSlotFlag(*slot, slotflags::kTextChangePending);
+      }
+    }
+  } else {
+    char value[kValueStringMax + 1] = "";
+    NOUCP(newDv, value, sizeof value, slot->scalar);
+    errors.Note();
+    SetSlotFlag(*slot, slotflags::kRefreshInProgress);
+    result = RefreshDisplay(control, window, numId, value);
+
+    // An accepted ParmString follows the new decimal character.
+    data = host.HostDerefControl(control);
+    if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
+    slot = SlotAt(numId);
+    char parm[kValueStringMax + 1];
+    ReadHostString(data->ParmString, kValueStringMax, parm);
+    if (parm[0] != '\0' && HasSlotFlag(*slot, slotflags::kParmStringValid)) {
+      if (char* at = std::strchr(parm, oldDv)) *at = newDv;
+      host.HostSetControlProperty(control, model::kPropParmString, PointerParam(parm));
+    }
+  }
+  if (errors.Any()) return errors.Raise();
+  return result;
+}
+
+std::int32_t SetParmString(ControlHandle control, WindowHandle) {
+  VbHost& host = Host();
+  const CtlData* data = host.HostDerefControl(control);
+  if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
+  if (data->NumID < 1) return 0;
+  const std::int16_t numId = data->NumID;
+  const CtlError check = SlotCheck(numId, data->ArrayDimension);
+  if (check != CtlError::None) return RaiseCtlError(check);
+  NumberSlot* slot = SlotAt(numId);
+  ClearSlotFlag(*slot, slotflags::kParmStringValid);
+  if (data->ParmString == 0) return 0;
+
+  const char c = ValueDecimalChar(*slot);
+  char parm[kValueStringMax + 1];
+  ReadHostString(data->ParmString, kValueStringMax, parm);
+  const auto policy = static_cast<ParmErrorPolicy>(data->ParmError);
+  const char* normalized = "";
+  for (std::size_t refused = ScanNumberText(parm, c, &normalized); refused != 0;
+       refused = ScanNumberText(parm, c, &normalized)) {
+    switch (policy) {
+      case ParmErrorPolicy::Message:
+        return RaiseCtlErrorAt(CtlError::BadParmStringChar, static_cast<int>(refused));
+      case ParmErrorPolicy::Event: {
+        auto position = static_cast<std::int16_t>(refused);
+        FireStringEvent(control, model::kEventParmError, parm, &position);
+        return 0;
+      }
+      case ParmErrorPolicy::IgnoreChar:
+        DeleteCharacterAt(parm, refused);
+        continue;
+      case ParmErrorPolicy::IgnoreValue:
+      default:
+        return 0;
+    }
+  }
+  if (std::strcmp(normalized, parm) == 0) {
+    SetSlotFlag(*slot, slotflags::kParmStringValid);
+    return 0;
+  }
+  char accepted[kValueStringMax + 1];
+  CopyBounded(normalized, kValueStringMax, accepted);
+  return host.HostSetControlProperty(control, model::kPropParmString, PointerParam(accepted));
+}
+
+}  // namespace tarvex

@@ -1,0 +1,252 @@
+// CommitValueText: the one routine through which every change of a control's value passes.
+#include <cstring>
+
+#include "editfield/display.hpp"
+#include "editfield/edit_state.hpp"
+#include "engine/assign.hpp"
+#include "host/binding.hpp"
+#include "host/ctl_errors.hpp"
+#include "host/messages.hpp"
+#include "host/model/model_tables.hpp"
+#include "registry/engine_error_note.hpp"
+#include "registry/host_texts.hpp"
+#include "registry/number_registry.hpp"
+#include "text/number_to_text.hpp"
+#include "text/text_to_number.hpp"
+
+namespace tarvex {
+
+namespace {
+
+enum class OverflowPolicy : std::uint16_t {
+  TruncateBeep = 0,
+  Truncate = 1,
+  IgnoreBeep = 2,
+  Ignore = 3,
+  GenEvent = 4,
+  BumpBeforeDP = 5,
+};
+
+enum class ValueErrorPolicy : std::uint16_t {
+  Message = 0,
+  Event = 1,
+  IgnoreValue = 2,
+  IgnoreChar = 3,
+};
+
+using Loader = RtObject* (*)(char, const char*, RtObject*);
+
+class CommitDepthScope {
+ public:
+  CommitDepthScope() { ++EditState().commitDepth; }
+  ~CommitDepthScope() { --EditState().commitDepth; }
+  CommitDepthScope(const CommitDepthScope&) = delete;
+  CommitDepthScope& operator=(const CommitDepthScope&) = delete;
+  bool TooDeep() const { return EditState().commitDepth > kMaxCommitDepth; }
+};
+
+// Loads text under OverflowCheck 1; true when the load overflowed (the error is taken away),
+// other failures go to errors.
+bool LoadOverflows(Loader load, char decimalChar, const char* text, RtObject* number,
+                   EngineErrorNote& errors) {
+  RtState& rt = Rt();
+  rt.LastError = 0;
+  rt.OverflowCheck = 1;
+  load(decimalChar, text, number);
+  if (rt.LastError == static_cast<std::uint16_t>(RtError::NumericOverflow)) {
+    rt.LastError = 0;
+    return true;
+  }
+  errors.Note();
+  return false;
+}
+
+void LoadTruncating(Loader load, char decimalChar, const char* text, RtObject* number,
+                    EngineErrorNote& errors) {
+  RtState& rt = Rt();
+  rt.LastError = 0;
+  rt.OverflowCheck = 0;
+  load(decimalChar, text, number);
+  rt.OverflowCheck = 1;
+  errors.Note();
+}
+
+// BumpBeforeDP: the fewest integer digits up to 37 that hold the text, or 37.
+int IntegerDigitsThatHold(Loader load, char decimalChar, const char* text, const RtObject* value,
+                          int digitsBefore, EngineErrorNote& errors) {
+  RtObject copy{};
+  Rt().LastError = 0;
+  NCON(value, &copy);
+  errors.Note();
+  int digits = digitsBefore;
+  if (copy.Storage != nullptr) {
+    for (digits = digitsBefore + 1; digits <= kMaxIntLen; ++digits) {
+      NTII(static_cast<std::int16_t>(digits), &copy);
+      errors.Note();
+      if (!LoadOverflows(load, decimalChar, text, &copy, errors)) break;
+    }
+    if (digits > kMaxIntLen) digits = kMaxIntLen;
+  }
+  NumDestroy(&copy);
+  return digits;
+}
+
+}  // namespace
+
+std::int32_t CommitValueText(ControlHandle control, WindowHandle window, int numId,
+                             const char* text) {
+  if (numId < 1 || numId > kMaxNumID || text == nullptr) return 0;
+  NumberSlot* slot = SlotAt(numId);
+  if (HasSlotFlag(*slot, slotflags::kRefreshInProgress)) return 0;
+  if (slot->scalar == nullptr || slot->attributes == nullptr) {
+    return RaiseCtlError(CtlError::NoScalar);
+  }
+  CommitDepthScope depth;
+  if (depth.TooDeep()) return 0;
+
+  VbHost& host = Host();
+  const char c = ValueDecimalChar(*slot);
+  char received[kValueStringMax + 1];
+  CopyBounded(text, kValueStringMax, received);
+  char work[kValueStringMax + 1];
+  std::memcpy(work, received, sizeof work);
+
+  // Validate.
+  const char* scanned = "";
+  for (std::size_t refused = ScanNumberText(work, c, &scanned); refused != 0;
+       refused = ScanNumberText(work, c, &scanned)) {
+    const CtlData* data = host.HostDerefControl(control);
+    if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
+    switch (static_cast<ValueErrorPolicy>(data->ValueError)) {
+      case ValueErrorPolicy::Message:
+        return RaiseCtlErrorAt(CtlError::BadValueStringChar, static_cast<int>(refused));
+      case ValueErrorPolicy::Event: {
+        auto position = static_cast<std::int16_t>(refused);
+        FireStringEvent(control, model::kEventValueError, received, &position);
+        return 0;
+      }
+      case ValueErrorPolicy::IgnoreChar:
+        DeleteCharacterAt(work, refused);
+        continue;
+      case ValueErrorPolicy::IgnoreValue:
+      default:
+        return 0;
+    }
+  }
+  char normalized[kValueStringMax + 1];
+  CopyBounded(scanned, kValueStringMax, normalized);
+
+  EngineErrorNote errors;
+  Rt().LastError = 0;
+  char before[kValueStringMax + 1] = "";
+  NOUCP(c, before, sizeof before, slot->scalar);
+  errors.Note();
+
+  // Load.
+  const CtlData* data = host.HostDerefControl(control);
+  if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
+  const bool keyboard = HasSlotFlag(*slot, slotflags::kKeyboardEdit);
+  Loader load = NPVCP;
+  OverflowPolicy policy;
+  std::uint16_t overflowEvent;
+  if (keyboard) {
+    ClearSlotFlag(*slot, slotflags::kKeyboardEdit);
+    policy = static_cast<OverflowPolicy>(data->OverflowKey);
+    overflowEvent = model::kEventOverflowKey;
+  } else {
+    if (IsTrue16(data->Round)) load = NPWCP;
+    policy = static_cast<OverflowPolicy>(data->OverflowCode);
+    overflowEvent = model::kEventOverflowCode;
+  }
+  const std::int16_t digitsBefore = data->DigitsBeforeDP;
+
+  if (LoadOverflows(load, c, normalized, slot->scalar, errors)) {
+    if (policy == OverflowPolicy::BumpBeforeDP && digitsBefore >= kMaxIntLen) {
+      policy = OverflowPolicy::GenEvent;
+    }
+    switch (policy) {
+      case OverflowPolicy::TruncateBeep:
+        Platform().MessageBeep(0);
+        LoadTruncating(load, c, normalized, slot->scalar, errors);
+        break;
+      case OverflowPolicy::Truncate:
+        LoadTruncating(load, c, normalized, slot->scalar, errors);
+        break;
+      case OverflowPolicy::IgnoreBeep:
+        Platform().MessageBeep(0);
+        break;
+      case OverflowPolicy::GenEvent:
+        FireStringEvent(control, overflowEvent, normalized, nullptr);
+        break;
+      case OverflowPolicy::BumpBeforeDP: {
+        const int digits =
+            IntegerDigitsThatHold(load, c, normalized, slot->scalar, digitsBefore, errors);
+        host.HostSetControlProperty(control, model::kPropDigitsBeforeDP, WordValue(digits));
+        slot = SlotAt(numId);
+        if (slot->scalar == nullptr || slot->scalar->IntLen <= digitsBefore) {
+          // The number did not widen: committing again would only come back here.
+          FireStringEvent(control, overflowEvent, normalized, nullptr);
+          return errors.Raise();
+        }
+        char windowText[kWindowTextMax + 1];
+        ReadWindowText(window, windowText);
+        data = host.HostDerefControl(control);
+        if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
+        slot->CaretAnchor = CaretToAnchor(windowText, data->SelStart);
+        SetSlotFlag(*slot, slotflags::kRestoreCaret);
+        ClearSlotFlag(*slot, slotflags::kRefreshInProgress);
+        if (keyboard) SetSlotFlag(*slot, slotflags::kKeyboardEdit);
+        const HostErrorCode result =
+            host.HostSetControlProperty(control, model::kPropValueString, PointerParam(normalized));
+        if (errors.Any()) return errors.Raise();
+        return result;
+      }
+      case OverflowPolicy::Ignore:
+      default:
+        break;
+    }
+  }
+
+  // Change.
+  if (std::strcmp(normalized, before) != 0) {
+    ClearSlotFlag(*slot, slotflags::kValueChangePending);
+    host.HostFireEvent(control, model::kEventValueChange, nullptr);
+    if (host.HostVersion() >= model::kHostVersion3) {
+      host.HostSetControlFlags(control, kControlFlagValueChanged, kControlFlagValueChanged);
+    }
+  }
+
+  // Event code may have changed anything: fetch everything again.
+  data = host.HostDerefControl(control);
+  if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
+  slot = SlotAt(numId);
+  if (slot->scalar == nullptr || slot->attributes == nullptr) {
+    errors.Raise();
+    return RaiseCtlError(CtlError::NoScalar);
+  }
+
+  // Array: the value goes into the current element.
+  if (data->ArrayDimension > 0) {
+    if (slot->array == nullptr) return RaiseCtlError(CtlError::NoArray);
+    RtObject element{};
+    Rt().LastError = 0;
+    AIXI(&element, data->ArrayElement, slot->array);
+    errors.Note();
+    if (element.Storage != nullptr) {
+      NZAN(slot->scalar, &element);
+      errors.Note();
+    }
+    NumDestroy(&element);
+  }
+
+  char value[kValueStringMax + 1] = "";
+  Rt().LastError = 0;
+  NOUCP(ValueDecimalChar(*slot), value, sizeof value, slot->scalar);
+  errors.Note();
+  SetSlotFlag(*slot, slotflags::kRefreshInProgress);
+  const std::int32_t refreshed = RefreshDisplay(control, window, numId, value);
+  if (errors.Any()) return errors.Raise();
+  return refreshed;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,89 @@
+#include "registry/host_texts.hpp"
+
+#include <cstring>
+
+#include "host/binding.hpp"
+
+namespace tarvex {
+
+void CopyBounded(const char* text, std::size_t max, char* out) {
+  const std::size_t length = text == nullptr ? 0 : strnlen(text, max);
+  if (length > 0) std::memcpy(out, text, length);
+  out[length] = '\0';
+}
+
+void ReadHostString(HostString string, std::size_t max, char* out) {
+  CopyBounded(string == 0 ? "" : Host().HostDerefString(string), max, out);
+}
+
+void ReadWindowText(WindowHandle window, char* out) {
+  const int copied = Platform().GetWindowText(window, out, static_cast<int>(kWindowTextMax + 1));
+  const std::size_t end =
+      copied < 0 ? 0
+                 : (static_cast<std::size_t>(copied) > kWindowTextMax ? kWindowTextMax : copied);
+  out[end] = '\0';
+}
+
+HostString& StringField(CtlData& data, RecordString which) {
+  switch (which) {
+    case RecordString::ValueString:
+      return data.ValueString;
+    case RecordString::Mask:
+      return data.Mask;
+    case RecordString::Operation:
+      return data.Operation;
+    case RecordString::About:
+      return data.About;
+    case RecordString::SelText:
+      return data.SelText;
+    case RecordString::ParmString:
+      break;
+  }
+  return data.ParmString;
+}
+
+bool ReplaceRecordString(ControlHandle control, RecordString which, const char* text) {
+  VbHost& host = Host();
+  CtlData* data = host.HostDerefControl(control);
+  if (data == nullptr) return false;
+  const HostString old = StringField(*data, which);
+  if (old != 0) {
+    host.HostDestroyString(old);
+    data = host.HostDerefControl(control);
+    if (data == nullptr) return false;
+    StringField(*data, which) = 0;
+  }
+  const HostString fresh = host.HostCreateString(control, text);
+  data = host.HostDerefControl(control);
+  if (data == nullptr) {
+    host.HostDestroyString(fresh);
+    return false;
+  }
+  StringField(*data, which) = fresh;
+  return true;
+}
+
+void FireStringEvent(ControlHandle control, std::uint16_t eventIndex, const char* text,
+                     std::int16_t* position) {
+  VbHost& host = Host();
+  const std::size_t length = strnlen(text, 0xFFFF);
+  const HostLongString string = host.HostCreateLongString(text, static_cast<std::uint16_t>(length));
+  // The block lists the parameters last first.
+  EventParamSlot params[2] = {};
+  if (position != nullptr) {
+    params[0] = reinterpret_cast<EventParamSlot>(position);
+    params[1] = string;
+  } else {
+    params[0] = string;
+  }
+  host.HostFireEvent(control, eventIndex, params);
+  host.HostDestroyLongString(string);
+}
+
+void DeleteCharacterAt(char* text, std::size_t position) {
+  const std::size_t length = std::strlen(text);
+  if (position < 1 || position > length) return;
+  std::memmove(text + position - 1, text + position, length - position + 1);
+}
+
+}  // namespace tarvex
