@@ -98,8 +98,13 @@ void PushHostError(lua_State* L, int number, const std::string& text, const std:
     lua_pushlstring(L, detail.data(), detail.size());
     lua_setfield(L, -2, "detail");
   }
+  // "file:line", without the ": " that Lua's own messages put after it.
   luaL_where(L, 1);
-  lua_setfield(L, -2, "where");
+  std::size_t length = 0;
+  const char* where = lua_tolstring(L, -1, &length);
+  lua_pushlstring(L, where, length >= 2 ? length - 2 : 0);
+  lua_setfield(L, -3, "where");
+  lua_pop(L, 1);
   luaL_setmetatable(L, kHostErrorMeta);
 }
 
@@ -110,13 +115,14 @@ int HostErrorToString(lua_State* L) {
   lua_getfield(L, 1, "text");
   lua_getfield(L, 1, "detail");
   const char* where = lua_isstring(L, -4) ? lua_tostring(L, -4) : "";
+  const char* separator = where[0] != '\0' ? ": " : "";
   const char* text = lua_isstring(L, -2) ? lua_tostring(L, -2) : "";
   if (lua_isstring(L, -1)) {
-    lua_pushfstring(L, "%srun-time error %d: %s (%s)", where,
+    lua_pushfstring(L, "%s%srun-time error %d: %s (%s)", where, separator,
                     static_cast<int>(lua_tointeger(L, -3)), text, lua_tostring(L, -1));
   } else {
-    lua_pushfstring(L, "%srun-time error %d: %s", where, static_cast<int>(lua_tointeger(L, -3)),
-                    text);
+    lua_pushfstring(L, "%s%srun-time error %d: %s", where, separator,
+                    static_cast<int>(lua_tointeger(L, -3)), text);
   }
   return 1;
 }
@@ -260,8 +266,14 @@ PropertyValue ToPropertyValue(lua_State* L, int index, const PropertyRef& ref,
                               const std::string& control) {
   const std::string where = control + "." + ref.name;
   auto mismatch = [&](const char* expected) {
+    std::string given = TypeName(L, index);
+    if (lua_type(L, index) == LUA_TNUMBER) {
+      lua_pushvalue(L, index);  // lua_tolstring converts a number in place: work on a copy
+      given += std::string(" ") + lua_tostring(L, -1);
+      lua_pop(L, 1);
+    }
     return NamedHostError{kErrTypeMismatch, "Type mismatch",
-                          where + " takes " + expected + ", not " + TypeName(L, index)};
+                          where + " takes " + expected + ", not " + given};
   };
   const int type = lua_type(L, index);
   switch (ref.kind) {
@@ -598,6 +610,19 @@ int ControlToString(lua_State* L, Runner& runner) {
 
 // ---------------------------------------------------------------- events
 
+// Pushes "file:line: " of the innermost Lua code running, across the C calls between (an event
+// handler is called from the host, which was called from the program's line); "" when none.
+void PushProgramWhere(lua_State* L) {
+  lua_Debug frame;
+  for (int level = 1; lua_getstack(L, level, &frame) != 0; ++level) {
+    if (lua_getinfo(L, "Sl", &frame) != 0 && frame.currentline > 0) {
+      lua_pushfstring(L, "%s:%d: ", frame.short_src, frame.currentline);
+      return;
+    }
+  }
+  lua_pushliteral(L, "");
+}
+
 // Runs under lua_pcall: (handle, control name, event, kinds, parameters...). The handler is the
 // one given with c:on(), else the global function <control>_<event>. Returns one value for each
 // by-reference (integer) parameter: its new value, or nil to leave it.
@@ -615,7 +640,10 @@ int DispatchEvent(lua_State* L) {
   if (lua_isnil(L, -2)) {
     if (lua_getglobal(L, handlerName) == LUA_TNIL) return 0;
     if (!lua_isfunction(L, -1)) {
-      return luaL_error(L, "%s is not a function but a %s", handlerName, luaL_typename(L, -1));
+      PushProgramWhere(L);
+      lua_pushfstring(L, "%s is not a function but a %s", handlerName, luaL_typename(L, -2));
+      lua_concat(L, 2);
+      return lua_error(L);
     }
   } else {
     lua_pushvalue(L, -2);
@@ -634,10 +662,13 @@ int DispatchEvent(lua_State* L) {
     int isInteger = 0;
     const lua_Integer value = lua_tointegerx(L, at, &isInteger);
     if (!isInteger || value < -32768 || value > 32767) {
-      return luaL_error(L,
-                        "%s returned %s for its by-reference parameter %d: a whole number "
-                        "from -32768 to 32767 or nil expected",
-                        handlerName, luaL_typename(L, at), byReference);
+      PushProgramWhere(L);
+      lua_pushfstring(L,
+                      "%s returned %s for its by-reference parameter %d: a whole number "
+                      "from -32768 to 32767 or nil expected",
+                      handlerName, luaL_typename(L, at), byReference);
+      lua_concat(L, 2);
+      return lua_error(L);
     }
   }
   lua_settop(L, handler + byReference - 1);
@@ -649,10 +680,12 @@ void OnEvent(Runner& runner, EventArgs& args) {
   const int top = lua_gettop(L);
   if (!lua_checkstack(L, 8 + static_cast<int>(args.size()))) return;
   if (runner.eventDepth >= kMaxEventDepth) {
+    PushProgramWhere(L);
     lua_pushfstring(L,
                     "event %s_%s: event handlers nested %d deep (a handler that keeps firing "
                     "its own event?)",
                     args.control().name().c_str(), args.event().c_str(), kMaxEventDepth);
+    lua_concat(L, 2);
     throw HandlerError{luaL_ref(L, LUA_REGISTRYINDEX)};
   }
   std::string kinds;

@@ -1,0 +1,58 @@
+-- Event handlers: global functions named Control_Event, or c:on(event, f), which takes
+-- precedence until it is removed with c:on(event, nil).
+local a = form:add("Alpha")
+local b = form:add("Beta")
+
+function Alpha_Click(...)
+  print("Alpha_Click", select("#", ...))
+end
+
+a:click()
+b:click()  -- no handler: nothing happens
+
+b:on("Click", function() print("Beta's own Click handler") end)
+b:click()
+a:on("Click", function() print("replaces Alpha_Click") end)
+a:click()
+a:on("Click", nil)
+a:click()
+
+-- A handler uses the controls like any program code.
+function Beta_Click()
+  a.ParmString = "3.25"
+end
+b:on("Click", nil)
+b:click()
+print("Alpha.ParmString", a.ParmString)
+
+-- An error in a handler reaches the program where its input went in, with the handler's line.
+function Alpha_Click()
+  error("refused by the handler")
+end
+local ok, err = pcall(function() a:click() end)
+print(ok, err)
+
+-- A host error raised in a handler keeps its number.
+function Alpha_Click()
+  a.NumID = 4
+end
+ok, err = pcall(function() a:click() end)
+print(ok, err.number, err.text)
+
+-- A handler name that is not a function is a clear error.
+Alpha_Click = "not a function"
+ok, err = pcall(function() a:click() end)
+print(ok, err)
+
+-- A handler that keeps firing its own event is stopped.
+function Alpha_Click()
+  a:click()
+end
+ok, err = pcall(function() a:click() end)
+print(ok, err)
+
+-- Unknown events and bad handlers.
+ok, err = pcall(function() a:on("Clicked", print) end)
+print(ok, err.number, err.text, err.detail)
+ok, err = pcall(function() a:on("Click", 42) end)
+print(ok, err)

@@ -1,0 +1,3 @@
+local c = form:add("Amount")
+print("never runs")
+c.Mask = = "x"
