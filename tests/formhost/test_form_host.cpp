@@ -118,15 +118,17 @@ TEST_F(FormHostTest, ANewControlGetsTheInitialValues) {
   EXPECT_EQ(c.GetNumber("DigitsAfterDP"), 2);
   EXPECT_EQ(c.GetNumber("AutoRefresh"), -1);
   EXPECT_EQ(c.GetNumber("Round"), -1);
-  EXPECT_EQ(c.GetNumber("ActiveBackColor"), 0x00FFFFFF);
+  // The created message then applies the one-time defaults and gives the control a number.
+  EXPECT_EQ(c.GetNumber("ActiveBackColor"), kColorWindow);
   EXPECT_EQ(c.GetNumber("Appearance"), 1);
-  EXPECT_EQ(c.GetNumber("NumID"), 0);
+  EXPECT_EQ(c.GetNumber("NumID"), 1);
 }
 
 TEST_F(FormHostTest, ALoadedControlKeepsItsSavedValuesAndTakesModelDefaultsForTheRest) {
   Control& c = form.LoadControl("Tarvex1", {{"DigitsBeforeDP", std::int64_t{5}},
                                             {"Mask", std::string("[DP,]")},
-                                            {"BackColor", std::int64_t{0xFF}}});
+                                            {"BackColor", std::int64_t{0xFF}},
+                                            {"FirstPass", std::int64_t{-1}}});
   EXPECT_EQ(c.GetNumber("DigitsBeforeDP"), 5);
   EXPECT_EQ(c.GetString("Mask"), "[DP,]");
   EXPECT_EQ(c.GetNumber("BackColor"), 0xFF);
@@ -158,16 +160,17 @@ TEST_F(FormHostTest, StoreFlagPutsTheValueInTheRecordBeforeTheControlSeesIt) {
   EXPECT_EQ(host.Record(c)->EditProtect, -1);
   c.Set("OverflowKey", std::int64_t{4});
   EXPECT_EQ(host.Record(c)->OverflowKey, 4);
-  c.Set("Mask", std::string("[NB(]"));
-  EXPECT_EQ(c.GetString("Mask"), "[NB(]");
+  c.Set("Mask", std::string("[NB(]"));  // the control adds the DV item the Mask lacks
+  EXPECT_EQ(c.GetString("Mask"), "[NB(][DV.]");
   c.Set("Mask", std::string("[NB-]"));  // the host replaces its own string
-  EXPECT_EQ(c.GetString("Mask"), "[NB-]");
-  EXPECT_EQ(host.LiveStrings(), 1u);
+  EXPECT_EQ(c.GetString("Mask"), "[NB-][DV.]");
+  EXPECT_EQ(host.LiveStrings(), 3u);  // ValueString, Mask and (About)
   EXPECT_EQ(host.BadStringReleases(), 0);
 }
 
 TEST_F(FormHostTest, SetMessageReachesTheControlAndItsErrorReachesTheProgram) {
   Control& c = form.AddControl("Tarvex1");
+  host.Record(c)->NumID = 0;
   c.Set("OverflowError", std::int64_t{-1});  // no number: accepted
   EXPECT_EQ(host.Record(c)->OverflowError, -1);
   host.Record(c)->NumID = 4;
@@ -227,6 +230,7 @@ TEST_F(FormHostTest, ReadsComeFromTheOffsetOrFromTheControl) {
   Control& c = form.AddControl("Tarvex1");
   host.Record(c)->NumID = 7;  // read from the offset
   EXPECT_EQ(c.GetNumber("NumID"), 7);
+  host.Record(c)->NumID = 0;  // without a number the control takes any Text
   // SelStart is asked of the control, which passes the question to the host's offset read.
   c.Set("Text", std::string("12345"));
   c.PressKey(VK_END);
@@ -237,6 +241,7 @@ TEST_F(FormHostTest, ReadsComeFromTheOffsetOrFromTheControl) {
 
 TEST_F(FormHostTest, StandardPropertiesAreKeptByTheHost) {
   Control& c = form.AddControl("Tarvex1");
+  host.Record(c)->NumID = 0;  // without a number the control takes any Text
   EXPECT_EQ(c.GetNumber("BackColor"), kColorWindow);
   EXPECT_EQ(c.GetNumber("ForeColor"), kColorWindowText);
   c.Set("BackColor", std::int64_t{0x00C0FFFF});
@@ -416,7 +421,7 @@ TEST_F(FormHostTest, ServicesOfTheTable) {
   HostString mask = 0;
   EXPECT_EQ(host.HostGetControlProperty(c.handle(), model::kPropMask, &mask), 0);
   EXPECT_NE(mask, host.Record(c)->Mask);
-  EXPECT_STREQ(host.HostDerefString(mask), "[DP.]");
+  EXPECT_STREQ(host.HostDerefString(mask), "[DP.][DV.]");
   host.HostDestroyString(mask);
 }
 
