@@ -1,3 +1,53 @@
-print("hello from the form")
-local p = form:add("Price", {DigitsBeforeDP = 7, DigitsAfterDP = 2})
-print(p.DigitsBeforeDP, p.Text, p.ValueString)
+-- The built-in example form of tarvex-form (./dev run): one invoice line.
+-- Each control is an edit box that shows a fixed-point decimal through its Mask; a program gives
+-- it values as exact decimal texts (ValueString) and hears of changes through events.
+-- The other forms of this folder show one feature each: tarvex-form examples/masks.lua
+
+print("Tarvex example form: an invoice line")
+
+-- A control newly drawn on the form; the properties are set in property-index order.
+local price = form:add("Price", {DigitsBeforeDP = 7, DigitsAfterDP = 2, Mask = "[OB$ ]"})
+local qty = form:add("Qty", {DigitsBeforeDP = 5, DigitsAfterDP = 0})
+local total = form:add("Total", {DigitsBeforeDP = 9, DigitsAfterDP = 2, Mask = "[OB$ ][NB(][NA)]"})
+
+-- Each control has a number of its own in the registry of twenty.
+print("numbers", price.NumID, qty.NumID, total.NumID)
+
+-- Event handlers are found by name: Control_Event.
+function Price_ValueChange()
+  print("  Price: ValueChange")
+end
+function Price_TextChange()
+  print("  Price: TextChange, the display is now " .. price.Text)
+end
+
+price.ValueString = "1234.5"
+print("Price", price.Text, price.ValueString)
+-- ValueChange compares texts: 1234.50 normalizes to 1234.5, which differs from the value text
+-- 1234.50, so it fires although the value is the same. The display is unchanged: no TextChange.
+price.ValueString = "1234.50"
+-- Leading zeros are not part of a value.
+qty.ValueString = "0012"
+print("Qty", qty.Text, qty.ValueString)
+
+-- Rounding is on by default: the third decimal rounds half up into two.
+total.ValueString = "-14814.005"
+print("Total", total.Text, total.ValueString)
+total.Round = false
+total.ValueString = "-14814.005"
+print("Total", total.Text, total.ValueString)
+
+-- A value too wide for its digits is an overflow, which the OverflowCode policy resolves.
+qty.OverflowCode = "Ignore"
+qty.ValueString = "1234567"
+print("Qty", qty.Text, "(Ignore: the value stays)")
+qty.OverflowCode = "BumpBeforeDP"
+qty.ValueString = "1234567"
+print("Qty", qty.Text, "(BumpBeforeDP: now " .. qty.DigitsBeforeDP .. " digits before the point)")
+
+-- The control's errors reach the program as host run-time errors, which pcall catches.
+local ok, err = pcall(function() price.Text = "free" end)
+print(ok, err.number, err.text)
+print("Price", price.Text, "(the display is restored)")
+ok, err = pcall(function() price.ValueString = "12;50" end)
+print(ok, err.number, err.text)

@@ -1,0 +1,40 @@
+-- Numbers live in a registry of twenty slots, not in the controls (tarvex-form examples/numbers.lua).
+-- A control is given the lowest free slot when it is created and names it by NumID, which only
+-- the control itself sets. Other controls name a number as an operand with NumID1 and NumID2,
+-- so several controls work on one number; the Operation property computes with them.
+
+local price = form:add("Price", {DigitsBeforeDP = 7, DigitsAfterDP = 2})
+local qty = form:add("Qty", {DigitsBeforeDP = 5, DigitsAfterDP = 0})
+local total = form:add("Total", {DigitsBeforeDP = 9, DigitsAfterDP = 2})
+print("slots", price.NumID, qty.NumID, total.NumID)
+
+-- Total names the numbers of Price and Qty; an Operation such as "mul12" computes with them.
+total.NumID1 = price.NumID
+total.NumID2 = qty.NumID
+print("Total's operands", total.NumID1, total.NumID2)
+
+-- Operand numbers outside 1..20 are corrected and reported.
+local ok, err = pcall(function() total.NumID2 = 21 end)
+print(err.number, err.text, "NumID2 is now " .. total.NumID2)
+ok, err = pcall(function() total.NumID1 = -1 end)
+print(err.number, err.text, "NumID1 is now " .. total.NumID1)
+
+-- A removed control frees its slot; the next control takes the lowest free one.
+form:remove(qty)
+local discount = form:add("Discount")
+print("Discount gets slot", discount.NumID)
+
+-- Twenty numbers at most: the twenty-first control has none and shows why.
+local extra = {}
+for i = 1, 17 do
+  extra[i] = form:add("Extra" .. i)
+end
+print("Extra17 has slot", extra[17].NumID)
+local full = form:add("Full")
+print("Full", full.NumID, full.Text)
+-- Values of a control without a number are only cleaned up and stored.
+full.ValueString = "0012.50"
+print("Full", full.ValueString)
+form:remove(extra[5])
+local late = form:add("Late")
+print("Late gets slot", late.NumID, late.Text)
