@@ -38,8 +38,9 @@ LongParam Word(int value) {
   return WordValue(static_cast<std::int16_t>(value));
 }
 
-void SetProperty(ControlHandle control, std::uint16_t index, int value) {
-  Host().HostSetControlProperty(control, index, Word(value));
+// The handler of the property runs before this returns; its result comes back.
+std::int32_t SetProperty(ControlHandle control, std::uint16_t index, int value) {
+  return Host().HostSetControlProperty(control, index, Word(value));
 }
 
 // The profile entry of the user's locale, at most 7 characters.
@@ -283,10 +284,7 @@ std::int32_t SetDigits(ControlHandle control, WindowHandle window, LongParam val
   const DigitCounts clamped = ClampDigits(given);
   const int own = isBefore ? clamped.before : clamped.after;
   const int other = isBefore ? clamped.after : clamped.before;
-  if (own != wanted) {
-    SetProperty(control, ownIndex, own);
-    return 0;
-  }
+  if (own != wanted) return SetProperty(control, ownIndex, own);
   if (other != (isBefore ? given.after : given.before)) {
     // The partner is corrected first; this count is then applied as well, so that the number
     // keeps the counts its properties show.
@@ -385,10 +383,7 @@ std::int32_t SetArrayDimension(ControlHandle control, WindowHandle, LongParam va
   if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
   const ArrayShape given{d, data->ArrayBase};
   const ArrayShape clamped = ClampArrayShape(given);
-  if (clamped.dimension != d) {
-    SetProperty(control, kPropArrayDimension, clamped.dimension);
-    return 0;
-  }
+  if (clamped.dimension != d) return SetProperty(control, kPropArrayDimension, clamped.dimension);
   if (clamped.base != given.base) {
     SetProperty(control, kPropArrayBase, clamped.base);
     data = host.HostDerefControl(control);
@@ -458,10 +453,7 @@ std::int32_t SetArrayBase(ControlHandle control, WindowHandle, LongParam value) 
   if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
   const ArrayShape given{data->ArrayDimension, b};
   const ArrayShape clamped = ClampArrayShape(given);
-  if (clamped.base != b) {
-    SetProperty(control, kPropArrayBase, clamped.base);
-    return 0;
-  }
+  if (clamped.base != b) return SetProperty(control, kPropArrayBase, clamped.base);
   if (clamped.dimension != given.dimension) {
     SetProperty(control, kPropArrayDimension, clamped.dimension);
     data = host.HostDerefControl(control);
