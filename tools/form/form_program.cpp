@@ -67,7 +67,8 @@ struct HandlerError {
 };
 
 struct Runner {
-  lua_State* L = nullptr;
+  lua_State* L = nullptr;       // the main thread
+  lua_State* active = nullptr;  // the thread whose call into the host is running
   FormHost* host = nullptr;
   formhost::Form* form = nullptr;
   std::map<ControlHandle, Control*> controls;
@@ -132,8 +133,12 @@ using Body = int (*)(lua_State*, Runner&);
 template <Body F>
 int Guarded(lua_State* L) {
   Runner& runner = RunnerOf(L);
+  // Event handlers run on the Lua thread that made the call (a coroutine's, perhaps).
+  lua_State* const caller = runner.active;
+  runner.active = L;
+  int results = -1;
   try {
-    return F(L, runner);
+    results = F(L, runner);
   } catch (const HandlerError& e) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, e.ref);
     luaL_unref(L, LUA_REGISTRYINDEX, e.ref);
@@ -156,6 +161,8 @@ int Guarded(lua_State* L) {
     lua_pushliteral(L, "unexpected failure");
     lua_concat(L, 2);
   }
+  runner.active = caller;
+  if (results >= 0) return results;
   return lua_error(L);
 }
 
@@ -361,18 +368,18 @@ std::vector<std::pair<PropertyRef, PropertyValue>> PropertyList(lua_State* L, in
 
 // ---------------------------------------------------------------- controls
 
-void PushControl(lua_State* L, const Control& control) {
+void PushControl(lua_State* L, ControlHandle handle) {
   lua_rawgetp(L, LUA_REGISTRYINDEX, &kControlsKey);
-  if (lua_rawgeti(L, -1, control.handle()) == LUA_TUSERDATA) {
+  if (lua_rawgeti(L, -1, handle) == LUA_TUSERDATA) {
     lua_remove(L, -2);
     return;
   }
   lua_pop(L, 1);
   auto* box = static_cast<ControlHandle*>(lua_newuserdatauv(L, sizeof(ControlHandle), 0));
-  *box = control.handle();
+  *box = handle;
   luaL_setmetatable(L, kControlMeta);
   lua_pushvalue(L, -1);
-  lua_rawseti(L, -3, control.handle());
+  lua_rawseti(L, -3, handle);
   lua_remove(L, -2);
 }
 
@@ -408,6 +415,14 @@ int FormAddOrLoad(lua_State* L, Runner& runner, bool load) {
   }
   const auto properties = PropertyList(L, 3, *runner.host, name);
   Control* created = nullptr;
+  // Event code may remove the control while it is being made: each step finds it again.
+  auto stillThere = [&runner, &name](Control* made) {
+    if (made == nullptr || runner.form->Find(name) != made) {
+      throw ProgramError{"the control " + name + " was removed while it was being created"};
+    }
+    return made;
+  };
+  ControlHandle handle = 0;
   try {
     if (load) {
       formhost::SavedProperties saved;
@@ -418,19 +433,22 @@ int FormAddOrLoad(lua_State* L, Runner& runner, bool load) {
         }
         saved.emplace_back(ref.name, value);
       }
-      created = &runner.form->LoadControl(name, saved);
-      runner.controls[created->handle()] = created;
+      created = stillThere(&runner.form->LoadControl(name, saved));
+      handle = created->handle();
+      runner.controls[handle] = created;
     } else {
-      created = &runner.form->AddControl(name);
-      runner.controls[created->handle()] = created;
+      created = stillThere(&runner.form->AddControl(name));
+      handle = created->handle();
+      runner.controls[handle] = created;
       for (const auto& [ref, value] : properties)
-        created->Set(ref.name, value);
+        runner.Find(handle).Set(ref.name, value);
     }
   } catch (...) {
     RemoveHalfMade(L, runner, name);
     throw;
   }
-  PushControl(L, *created);
+  runner.Find(handle);
+  PushControl(L, handle);
   return 1;
 }
 
@@ -449,7 +467,7 @@ int FormFind(lua_State* L, Runner& runner) {
   if (control == nullptr) {
     lua_pushnil(L);
   } else {
-    PushControl(L, *control);
+    PushControl(L, control->handle());
   }
   return 1;
 }
@@ -460,7 +478,7 @@ int FormFocus(lua_State* L, Runner& runner) {
   if (control == nullptr) {
     lua_pushnil(L);
   } else {
-    PushControl(L, *control);
+    PushControl(L, control->handle());
   }
   return 1;
 }
@@ -676,7 +694,7 @@ int DispatchEvent(lua_State* L) {
 }
 
 void OnEvent(Runner& runner, EventArgs& args) {
-  lua_State* L = runner.L;
+  lua_State* L = runner.active != nullptr ? runner.active : runner.L;
   const int top = lua_gettop(L);
   if (!lua_checkstack(L, 8 + static_cast<int>(args.size()))) return;
   if (runner.eventDepth >= kMaxEventDepth) {
@@ -834,6 +852,7 @@ int RunFormProgram(std::string_view program, const std::string& programName,
 
   Runner runner;
   runner.L = L;
+  runner.active = L;
   runner.host = &*host;
   runner.form = &host->CreateForm("Form1");
   lua_pushlightuserdata(L, &runner);

@@ -56,3 +56,38 @@ ok, err = pcall(function() a:on("Clicked", print) end)
 print(ok, err.number, err.text, err.detail)
 ok, err = pcall(function() a:on("Click", 42) end)
 print(ok, err)
+
+-- Handlers run on the Lua thread that made the call, a coroutine's too.
+function Beta_Click()
+  print("Beta_Click on the main thread:", select(2, coroutine.running()))
+end
+local steps = coroutine.wrap(function()
+  b:click()
+  coroutine.yield("yielded")
+  b:click()
+  return "done"
+end)
+print(steps())
+print(steps())
+b:click()
+
+-- Events fired while a control is being created reach handlers found by name.
+function Gamma_TextChange()
+  print("Gamma_TextChange while Gamma is created")
+end
+form:add("Gamma")
+
+-- A handler may remove its own control: the call that fired the event returns normally, and
+-- a creation whose control went away is reported (here by the control, which finds its record
+-- gone when the event returns).
+function Beta_Click()
+  form:remove(b)
+end
+b:click()
+print("Beta is on the form:", form:find("Beta") ~= nil)
+function Delta_ValueChange()
+  form:remove(form:find("Delta"))
+end
+ok, err = pcall(function() form:add("Delta", {ValueString = "5"}) end)
+print(ok, err)
+print("Delta is on the form:", form:find("Delta") ~= nil)
