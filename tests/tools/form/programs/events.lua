@@ -91,3 +91,22 @@ end
 ok, err = pcall(function() form:add("Delta", {ValueString = "5"}) end)
 print(ok, err)
 print("Delta is on the form:", form:find("Delta") ~= nil)
+
+-- Parameters come as arguments; a handler returns the new values of the by-reference ones
+-- (ErrorPosition here; NewValue is passed by value) and may return nothing at all.
+local v = form:add("Vee", {ValueError = "Event"})
+function Vee_ValueError(newValue, errorPosition)
+  print("Vee_ValueError", newValue, errorPosition)
+  return errorPosition + 1
+end
+v.ValueString = "12z4"
+function Vee_ValueError()
+  return "three"
+end
+ok, err = pcall(function() v.ValueString = "1z" end)
+print(ok, err)
+function Vee_ValueError()
+  return 40000
+end
+ok, err = pcall(function() v.ValueString = "1z" end)
+print(ok, err)
