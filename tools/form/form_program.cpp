@@ -20,8 +20,9 @@
 // Lua reports its errors with longjmp, which skips C++ destructors. So every C function the
 // program can call runs its C++ body inside Guarded: the body reports failures by throwing,
 // Guarded turns them into a Lua value once the body's frame is gone, and only then raises it.
-// The bodies call no Lua function that can raise an error (only reads, pushes and raw access),
-// and everything Lua runs from C++ (event handlers) runs under lua_pcall.
+// The bodies call no Lua function that can raise an error but for want of memory (only reads,
+// pushes and raw access), and everything Lua runs from C++ (event handlers) runs under
+// lua_pcall.
 
 namespace tarvex::formrunner {
 

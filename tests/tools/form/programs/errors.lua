@@ -37,6 +37,10 @@ ok, err = pcall(function()
 end)
 print(err.number, err.text)
 
+-- A text longer than a host string holds is refused by the host before the control sees it.
+ok, err = pcall(function() c.ParmString = string.rep("9", 70000) end)
+print(err.number, err.text, "ParmString still " .. c.ParmString)
+
 -- Uncaught, the host's message stops the program with a non-zero exit status.
 print("last line before the error")
 c.NumID = 1
