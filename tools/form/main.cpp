@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
       options.designTime = true;
     } else if (a == "--host-version" || a == "--intl") {
       if (i + 1 >= argc) {
-        std::fprintf(stderr, "tarvex-form: %s needs a value\n%s", argv[i], kUsage);
+        std::fprintf(stderr, "tarvex-form: %s needs a value (see tarvex-form --help)\n", argv[i]);
         return kExitCannotStart;
       }
       const std::string_view value = argv[++i];
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
       ++i;
       break;
     } else if (a.size() > 1 && a[0] == '-') {
-      std::fprintf(stderr, "tarvex-form: unknown option %s\n%s", argv[i], kUsage);
+      std::fprintf(stderr, "tarvex-form: unknown option %s (see tarvex-form --help)\n", argv[i]);
       return kExitCannotStart;
     } else {
       break;
