@@ -120,6 +120,8 @@ std::int32_t SetParmString(ControlHandle control, WindowHandle) {
   const char c = ValueDecimalChar(*slot);
   char parm[kValueStringMax + 1];
   ReadHostString(data->ParmString, kValueStringMax, parm);
+  char received[kValueStringMax + 1];
+  std::memcpy(received, parm, sizeof received);
   const auto policy = static_cast<ParmErrorPolicy>(data->ParmError);
   const char* normalized = "";
   for (std::size_t refused = ScanNumberText(parm, c, &normalized); refused != 0;
@@ -140,7 +142,8 @@ std::int32_t SetParmString(ControlHandle control, WindowHandle) {
         return 0;
     }
   }
-  if (std::strcmp(normalized, parm) == 0) {
+  // Compared with the text as stored, so that deleted characters are written back too.
+  if (std::strcmp(normalized, received) == 0) {
     SetSlotFlag(*slot, slotflags::kParmStringValid);
     return 0;
   }

@@ -209,6 +209,14 @@ std::int32_t CommitValueText(ControlHandle control, WindowHandle window, int num
 
   // Change.
   if (std::strcmp(normalized, before) != 0) {
+    // The event code reads the new value in ValueString, as after a change of shape.
+    char changed[kValueStringMax + 1] = "";
+    Rt().LastError = 0;
+    NOUCP(c, changed, sizeof changed, slot->scalar);
+    errors.Note();
+    if (!ReplaceRecordString(control, RecordString::ValueString, changed)) {
+      return RaiseCtlError(CtlError::HostPointerNull);
+    }
     ClearSlotFlag(*slot, slotflags::kValueChangePending);
     host.HostFireEvent(control, model::kEventValueChange, nullptr);
     if (host.HostVersion() >= model::kHostVersion3) {
