@@ -12,6 +12,7 @@
 #include "host/binding.hpp"
 #include "host/model/exports.hpp"
 #include "host/model/model_tables.hpp"
+#include "registry/number_registry.hpp"
 #include "tests/control/fake_host.hpp"
 
 namespace tarvex {
@@ -127,6 +128,43 @@ TEST_F(ModuleLifecycle, UnloadDeletesTheBrushUnlessTheSystemEnds) {
   EXPECT_EQ(WEP(0), 1);
   EXPECT_EQ(windows.LiveGdiObjects(), live - 1);
   EXPECT_EQ(ControlState().disabledBrush, 0u);
+}
+
+// A number in a slot as the number properties make it.
+void FillSlot(int numId) {
+  NumberSlot& slot = *SlotAt(numId);
+  slot.scalar = new RtObject{};
+  NCOII(5, 2, slot.scalar);
+  slot.array = new RtArray{};
+  ACOIII(5, 2, 3, slot.array);
+  slot.attributes = NewAttributeList();
+  slot.SlotFlags = slotflags::kParmStringValid;
+}
+
+TEST_F(ModuleLifecycle, UnloadReleasesEveryNumberUnlessTheSystemEnds) {
+  FillSlot(3);
+  FillSlot(20);
+  Registry().registryFull = 1;
+  EXPECT_EQ(WEP(1), 1);
+  EXPECT_NE(SlotAt(3)->scalar, nullptr);
+  EXPECT_EQ(WEP(0), 1);
+  for (int k : {3, 20}) {
+    EXPECT_EQ(SlotAt(k)->scalar, nullptr) << k;
+    EXPECT_EQ(SlotAt(k)->array, nullptr) << k;
+    EXPECT_EQ(SlotAt(k)->attributes, nullptr) << k;
+    EXPECT_EQ(SlotAt(k)->SlotFlags, 0) << k;
+  }
+  EXPECT_EQ(Registry().registryFull, 1);  // only a released slot clears it
+}
+
+TEST_F(ModuleLifecycle, LoadStartsWithAnEmptyRegistry) {
+  FillSlot(7);
+  SlotAt(7)->CaretAnchor = 4;
+  Registry().registryFull = 1;
+  ASSERT_TRUE(ModuleLoad(kInstance, &host, &windows));
+  EXPECT_EQ(SlotAt(7)->scalar, nullptr);
+  EXPECT_EQ(SlotAt(7)->CaretAnchor, 0);
+  EXPECT_EQ(Registry().registryFull, 0);
 }
 
 TEST(ModuleExports, EveryIdResolvesToItsNamedEntry) {
