@@ -314,15 +314,14 @@ PropertyValue ToPropertyValue(lua_State* L, int index, const PropertyRef& ref,
     case PropertyKind::Number:
       break;
   }
-  if (type != LUA_TNUMBER) {
-    throw mismatch(ref.kind == PropertyKind::Boolean ? "a boolean or a whole number"
-                   : ref.kind == PropertyKind::Enumeration
-                       ? "a whole number or one of its value names"
-                       : "a whole number");
-  }
+  const char* expected = ref.kind == PropertyKind::Boolean ? "a boolean or a whole number"
+                         : ref.kind == PropertyKind::Enumeration
+                             ? "a whole number or one of its value names"
+                             : "a whole number";
+  if (type != LUA_TNUMBER) throw mismatch(expected);
   int isInteger = 0;
   const lua_Integer value = lua_tointegerx(L, index, &isInteger);
-  if (!isInteger) throw mismatch("a whole number");
+  if (!isInteger) throw mismatch(expected);
   return std::int64_t{value};
 }
 

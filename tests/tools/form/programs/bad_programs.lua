@@ -18,6 +18,10 @@ show(function() form:add("Other", {Colour = 1}) end) -- no such property
 show(function() form:add("Other", {"Mask"}) end)     -- properties are named
 show(function() form:add("Other", {DigitsBeforeDP = "x"}) end)
 show(function() return c[1] end)
+show(function() c.Round = 0 / 0 end)                 -- not a number at all
+show(function() c.DigitsBeforeDP = math.huge end)
+show(function() setmetatable(c, {}) end)             -- a control's metatable is its own
+show(function() c:on("Click", function() coroutine.yield() end); c:click() end)
 show(function() form:remove(c); return c.Mask end)   -- a removed control
 show(function() return c:name() end)
 print(form:find("Amount"), form:find("Other"))
