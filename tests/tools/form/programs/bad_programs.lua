@@ -18,7 +18,7 @@ show(function() form:add("Other", {Colour = 1}) end) -- no such property
 show(function() form:add("Other", {"Mask"}) end)     -- properties are named
 show(function() form:add("Other", {DigitsBeforeDP = "x"}) end)
 show(function() return c[1] end)
-show(function() c.Round = 0 / 0 end)                 -- not a number at all
+show(function() c.Round = 0.5 end)                   -- neither true nor false
 show(function() c.DigitsBeforeDP = math.huge end)
 show(function() setmetatable(c, {}) end)             -- a control's metatable is its own
 show(function() c:on("Click", function() coroutine.yield() end); c:click() end)
