@@ -15,7 +15,7 @@ print("numbers", price.NumID, qty.NumID, total.NumID)
 
 -- Event handlers are found by name: Control_Event.
 function Price_ValueChange()
-  print("  Price: ValueChange")
+  print("  Price: ValueChange, the value is now " .. price.ValueString)
 end
 function Price_TextChange()
   print("  Price: TextChange, the display is now " .. price.Text)
