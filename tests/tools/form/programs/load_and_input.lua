@@ -12,6 +12,10 @@ print("Saved", saved.NumID, saved.DigitsBeforeDP, saved.DigitsAfterDP, saved.Val
 local drawn = form:add("Drawn")
 print("Drawn", drawn.NumID, drawn.DigitsBeforeDP, drawn.DigitsAfterDP, drawn.ValueString,
       drawn.FirstPass, drawn.BorderStyle, drawn.AutoRefresh)
+-- form:add sets the given properties in property-index order, whatever the table's order:
+-- DigitsAfterDP (26) before ValueString (30) and Mask (31), so no decimal is lost.
+local ordered = form:add("Ordered", {Mask = "[3S]", ValueString = "1234.567", DigitsAfterDP = 3})
+print("Ordered", ordered.ValueString, ordered.Text)
 -- Only saved properties come from a saved form.
 local ok, err = pcall(function() form:load("Bad", {Operation = "add12"}) end)
 print(ok, err.number, err.text, err.detail)
