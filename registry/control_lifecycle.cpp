@@ -74,7 +74,7 @@ std::int32_t ControlDestroyed(ControlHandle control, WindowHandle window, std::u
     host.HostDestroyString(string);
     data = host.HostDerefControl(control);
     if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
-    StringField(*data, which) = 0;
+    SetStringField(*data, which, 0);
   }
   return result;
 }

@@ -24,7 +24,7 @@ void ReadWindowText(WindowHandle window, char* out) {
   out[end] = '\0';
 }
 
-HostString& StringField(CtlData& data, RecordString which) {
+HostString StringField(const CtlData& data, RecordString which) {
   switch (which) {
     case RecordString::ValueString:
       return data.ValueString;
@@ -42,6 +42,29 @@ HostString& StringField(CtlData& data, RecordString which) {
   return data.ParmString;
 }
 
+void SetStringField(CtlData& data, RecordString which, HostString string) {
+  switch (which) {
+    case RecordString::ValueString:
+      data.ValueString = string;
+      return;
+    case RecordString::Mask:
+      data.Mask = string;
+      return;
+    case RecordString::Operation:
+      data.Operation = string;
+      return;
+    case RecordString::About:
+      data.About = string;
+      return;
+    case RecordString::SelText:
+      data.SelText = string;
+      return;
+    case RecordString::ParmString:
+      data.ParmString = string;
+      return;
+  }
+}
+
 bool ReplaceRecordString(ControlHandle control, RecordString which, const char* text) {
   VbHost& host = Host();
   CtlData* data = host.HostDerefControl(control);
@@ -51,7 +74,7 @@ bool ReplaceRecordString(ControlHandle control, RecordString which, const char* 
     host.HostDestroyString(old);
     data = host.HostDerefControl(control);
     if (data == nullptr) return false;
-    StringField(*data, which) = 0;
+    SetStringField(*data, which, 0);
   }
   const HostString fresh = host.HostCreateString(control, text);
   data = host.HostDerefControl(control);
@@ -59,7 +82,7 @@ bool ReplaceRecordString(ControlHandle control, RecordString which, const char* 
     host.HostDestroyString(fresh);
     return false;
   }
-  StringField(*data, which) = fresh;
+  SetStringField(*data, which, fresh);
   return true;
 }
 

@@ -30,7 +30,9 @@ void ReadWindowText(WindowHandle window, char* out);
 
 // Which string field of CtlData.
 enum class RecordString { ValueString, Mask, Operation, About, SelText, ParmString };
-HostString& StringField(CtlData& data, RecordString which);
+// Read and written member by member: the record is packed, so no reference to a field is kept.
+HostString StringField(const CtlData& data, RecordString which);
+void SetStringField(CtlData& data, RecordString which, HostString string);
 
 // Replaces a string the control keeps in its record: the old one is destroyed, a new one made
 // from text. False when the record is out of reach (CtlError 23).
