@@ -97,6 +97,33 @@ TEST_F(ValueString, OverflowFollowsTheOverflowCodePolicy) {
   }
 }
 
+TEST_F(ValueString, AKeyboardCommitTakesOverflowKeyAndNeverRounds) {
+  Control& c = Add();
+  c.Set("DigitsBeforeDP", std::int64_t{2});
+  c.Set("OverflowKey", std::int64_t{4});
+  c.Set("OverflowCode", std::int64_t{3});
+  log.Take();
+  struct Case {
+    const char* text;
+    const char* valueString;
+    Strings events;
+  };
+  const Case cases[] = {
+      {"123", "0.00", {"OverflowKey(123)", "ValueChange"}},
+      {"1.005", "1.00", {"ValueChange", "TextChange"}},  // Round is True, yet truncated
+  };
+  for (const Case& k : cases) {
+    SetSlotFlag(*SlotAt(1), slotflags::kKeyboardEdit);
+    c.Set("ValueString", std::string(k.text));
+    EXPECT_EQ(c.GetString("ValueString"), k.valueString) << k.text;
+    EXPECT_EQ(log.Take(), k.events) << k.text;
+    EXPECT_FALSE(HasSlotFlag(*SlotAt(1), slotflags::kKeyboardEdit)) << k.text;
+  }
+  // The same overflow set by the program follows OverflowCode.
+  c.Set("ValueString", std::string("123"));
+  EXPECT_EQ(log.Take(), Strings{"ValueChange"});
+}
+
 TEST_F(ValueString, RoundDecidesHowSurplusDecimalsAreDropped) {
   struct Case {
     std::int64_t round;
