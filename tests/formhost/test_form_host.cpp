@@ -222,7 +222,7 @@ TEST(FormHostDesignTime, PropertiesOutsideTheDesignListAreRefused) {
   Control& c = host.CreateForm("Form1").AddControl("Tarvex1");
   ExpectHostError([&] { c.Set("NumID1", std::int64_t{2}); }, 387,
                   "Property cannot be set at design time", "NumID1 at design time");
-  c.Set("DigitsBeforeDP", std::int64_t{4});  // its handler is not built yet: stored only
+  c.Set("DigitsBeforeDP", std::int64_t{4});  // in the design list: stored, then handled
   EXPECT_EQ(c.GetNumber("DigitsBeforeDP"), 4);
 }
 
@@ -263,7 +263,8 @@ TEST(FormHostVersion1, HasNoBoundFieldName) {
   Control& c = host.CreateForm("Form1").AddControl("Tarvex1");
   ExpectHostError([&] { c.Set("DataField", std::string("Price")); }, 422, "Property not found",
                   "DataField on version 1");
-  c.Set(std::uint16_t{30}, std::string("1.5"));  // by index: ValueString, not built yet
+  c.Set(std::uint16_t{30}, std::string("1.5"));  // by index: ValueString
+  EXPECT_EQ(c.GetString("ValueString"), "1.50");
 }
 
 TEST_F(FormHostTest, ClicksRaiseTheClickEvent) {
