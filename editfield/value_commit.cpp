@@ -207,6 +207,13 @@ std::int32_t CommitValueText(ControlHandle control, WindowHandle window, int num
     }
   }
 
+  // Event code of an overflow may have released the number.
+  slot = SlotAt(numId);
+  if (slot->scalar == nullptr || slot->attributes == nullptr) {
+    errors.Raise();
+    return RaiseCtlError(CtlError::NoScalar);
+  }
+
   // Change.
   if (std::strcmp(normalized, before) != 0) {
     // The event code reads the new value in ValueString, as after a change of shape.

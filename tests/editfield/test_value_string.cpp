@@ -278,12 +278,25 @@ TEST_F(ValueString, EventCodeThatWritesBackIsCommittedInFull) {
 }
 
 TEST_F(ValueString, EventCodeThatRemovesItsControlEndsTheCycle) {
-  Control& a = Add("A");
-  a.On("ValueChange", [&](EventArgs& args) { form.RemoveControl(args.control()); });
-  RaisedError([&] { a.Set("ValueString", std::string("5")); });
-  EXPECT_EQ(form.Find("A"), nullptr);
-  EXPECT_EQ(SlotAt(1)->scalar, nullptr);
-  Control& next = Add("B");
+  struct Case {
+    const char* event;
+    const char* text;
+  };
+  const Case cases[] = {{"ValueChange", "5"},
+                        {"TextChange", "5"},
+                        {"OverflowCode", "123456789012"},
+                        {"ValueError", "5x"}};
+  for (const Case& k : cases) {
+    Control& a = form.AddControl("A");
+    a.Set("OverflowCode", std::int64_t{4});
+    a.Set("ValueError", std::int64_t{1});
+    a.On(k.event, [&](EventArgs& args) { form.RemoveControl(args.control()); });
+    RaisedError([&] { a.Set("ValueString", std::string(k.text)); });
+    EXPECT_EQ(form.Find("A"), nullptr) << k.event;
+    EXPECT_EQ(SlotAt(1)->scalar, nullptr) << k.event;
+    EXPECT_EQ(host.LiveStrings(), 0u) << k.event;
+  }
+  Control& next = form.AddControl("B");
   next.Set("ValueString", std::string("6"));
   EXPECT_EQ(next.DisplayText(), "6.00");
 }
