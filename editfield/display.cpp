@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "editfield/shown_number.hpp"
 #include "host/binding.hpp"
 #include "host/ctl_errors.hpp"
 #include "host/messages.hpp"
@@ -237,13 +238,10 @@ std::int32_t RefreshDisplay(ControlHandle control, WindowHandle window, int numI
 }
 
 std::int32_t AfterSetText(ControlHandle control, WindowHandle window) {
-  const CtlData* data = Host().HostDerefControl(control);
-  if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
-  if (data->NumID < 1) return 0;
-  const std::int16_t numId = data->NumID;
-  const CtlError check = SlotCheck(numId, data->ArrayDimension);
-  if (check != CtlError::None) return RaiseCtlError(check);
-  NumberSlot& slot = *SlotAt(numId);
+  ShownNumber shown;
+  if (std::int32_t result; !FetchShownNumber(control, &shown, &result)) return result;
+  const std::int16_t numId = shown.numId;
+  NumberSlot& slot = *shown.slot;
 
   if (HasSlotFlag(slot, slotflags::kRefreshInProgress)) {
     ClearSlotFlag(slot, slotflags::kRefreshInProgress);
@@ -276,13 +274,11 @@ namespace {
 // The after-set of AutoRefresh and the Refresh method: the caret goes next to the decimal point
 // and the display text is written even when it is unchanged.
 std::int32_t RewriteDisplay(ControlHandle control, WindowHandle window) {
-  const CtlData* data = Host().HostDerefControl(control);
-  if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
-  if (data->NumID < 1) return 0;
-  const std::int16_t numId = data->NumID;
-  const CtlError check = SlotCheck(numId, data->ArrayDimension);
-  if (check != CtlError::None) return RaiseCtlError(check);
-  NumberSlot& slot = *SlotAt(numId);
+  ShownNumber shown;
+  if (std::int32_t result; !FetchShownNumber(control, &shown, &result)) return result;
+  const CtlData* data = shown.data;
+  const std::int16_t numId = shown.numId;
+  NumberSlot& slot = *shown.slot;
 
   if (data->DigitsAfterDP <= 0) {
     slot.CaretAnchor = -1;

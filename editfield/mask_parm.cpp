@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "editfield/display.hpp"
+#include "editfield/shown_number.hpp"
 #include "host/binding.hpp"
 #include "host/ctl_errors.hpp"
 #include "host/model/model_tables.hpp"
@@ -30,12 +31,10 @@ constexpr std::size_t kMaskWorkSize = kMaskMax + 8;
 
 std::int32_t SetMask(ControlHandle control, WindowHandle window) {
   VbHost& host = Host();
-  const CtlData* data = host.HostDerefControl(control);
-  if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
-  if (data->NumID < 1) return 0;
-  const std::int16_t numId = data->NumID;
-  const CtlError check = SlotCheck(numId, data->ArrayDimension);
-  if (check != CtlError::None) return RaiseCtlError(check);
+  ShownNumber shown;
+  if (std::int32_t result; !FetchShownNumber(control, &shown, &result)) return result;
+  const CtlData* data = shown.data;
+  const std::int16_t numId = shown.numId;
   if (data->Mask == 0) return RaiseCtlError(CtlError::HostPointerNull);
 
   char mask[kMaskWorkSize];
@@ -107,13 +106,10 @@ std::int32_t SetMask(ControlHandle control, WindowHandle window) {
 
 std::int32_t SetParmString(ControlHandle control, WindowHandle) {
   VbHost& host = Host();
-  const CtlData* data = host.HostDerefControl(control);
-  if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
-  if (data->NumID < 1) return 0;
-  const std::int16_t numId = data->NumID;
-  const CtlError check = SlotCheck(numId, data->ArrayDimension);
-  if (check != CtlError::None) return RaiseCtlError(check);
-  NumberSlot* slot = SlotAt(numId);
+  ShownNumber shown;
+  if (std::int32_t result; !FetchShownNumber(control, &shown, &result)) return result;
+  const CtlData* data = shown.data;
+  NumberSlot* slot = shown.slot;
   ClearSlotFlag(*slot, slotflags::kParmStringValid);
   if (data->ParmString == 0) return 0;
 
