@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "formhost/names.hpp"
 #include "host/data_access.hpp"
 #include "host/messages.hpp"
 #include "host/model/model_tables.hpp"
@@ -311,14 +312,7 @@ std::int32_t FormHost::AnswerDataSource(DataSource& source, std::uint16_t messag
   if (block == nullptr) return 0;
   auto name = strings_.find(block->FieldName);
   if (name == strings_.end()) return kErrDataFieldNotFound;
-  auto same = [&](const DataFieldValue& f) {
-    const std::string& a = f.name;
-    const std::string& b = name->second.text;
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-             return std::tolower(static_cast<unsigned char>(x)) ==
-                    std::tolower(static_cast<unsigned char>(y));
-           });
-  };
+  auto same = [&](const DataFieldValue& f) { return SameIgnoringCase(f.name, name->second.text); };
   auto field = std::find_if(source.record_.begin(), source.record_.end(), same);
   if (field == source.record_.end()) return kErrDataFieldNotFound;
   if (message == HostMsgDataGet && block->RequestKind == kDataRequestType) {

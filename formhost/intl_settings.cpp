@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "formhost/names.hpp"
+
 namespace tarvex::formhost {
 
 namespace {
@@ -20,17 +22,6 @@ std::string_view Trim(std::string_view text) {
     text.remove_suffix(1);
   }
   return text;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
 }
 
 std::string Bounded(std::string_view text) {

@@ -2,11 +2,14 @@
 
 #include <cctype>
 
+#include "formhost/names.hpp"
 #include "host/messages.hpp"
 
 namespace tarvex::formrunner {
 
 namespace {
+
+using formhost::SameIgnoringCase;
 
 constexpr std::uint16_t kVkInsert = 0x2D;
 constexpr std::uint16_t kVkF1 = 0x70;
@@ -25,17 +28,6 @@ constexpr NamedKey kNamedKeys[] = {
     {"Esc", VK_ESCAPE},     {"Space", VK_SPACE},     {"Minus", VK_OEM_MINUS},
     {"Plus", VK_OEM_PLUS},  {"Comma", VK_OEM_COMMA}, {"Period", VK_OEM_PERIOD},
 };
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 bool StripPrefix(std::string_view& name, std::string_view prefix) {
   // A prefix needs a key after it: "Ctrl+" alone is no key.

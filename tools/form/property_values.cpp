@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "formhost/names.hpp"
 #include "host/model/model_tables.hpp"
 #include "tools/form/lua_bridge.hpp"
 
@@ -11,18 +12,12 @@ namespace tarvex::formrunner {
 using formhost::FormHost;
 using formhost::PropertyDescription;
 using formhost::PropertyValue;
+using formhost::SameIgnoringCase;
 
 namespace {
 
 // The host language's error for a value of the wrong kind.
 constexpr int kErrTypeMismatch = 13;
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // An enumeration's value by its text: "1 - Truncate" or "Truncate".
 std::optional<std::int64_t> EnumerationValue(const PropertyDescription* p, std::string_view text) {
