@@ -169,4 +169,32 @@ void RunInPlaceRows(const InPlaceRow (&rows)[N]) {
   }
 }
 
+// t := a (op) b, through the routine's own temporary.
+struct TwoOperandRow {
+  const char* name;
+  TwoOperand routine;
+  Shape a, b, t;
+  int overflowCheck;
+  const char* want;
+  int lastError;
+};
+
+// Runs each row on fresh numbers: the target's text and LastError as the row says, and the
+// caller's RoundMode (1 here) put back, since every two-operand form sets its own.
+template <std::size_t N>
+void RunTwoOperandRows(const TwoOperandRow (&rows)[N]) {
+  for (const TwoOperandRow& r : rows) {
+    ResetEngine();
+    Rt().OverflowCheck = static_cast<std::uint16_t>(r.overflowCheck);
+    Rt().RoundMode = 1;
+    Num a = Make(r.a);
+    Num b = Make(r.b);
+    Num t = Make(r.t);
+    r.routine(a, b, t);
+    EXPECT_EQ(t.Text(), r.want) << r.name;
+    EXPECT_EQ(Rt().LastError, r.lastError) << r.name;
+    EXPECT_EQ(Rt().RoundMode, 1) << r.name;
+  }
+}
+
 }  // namespace tarvex::testing

@@ -51,15 +51,6 @@ TEST_F(AddSubtractTest, SubtractingNegativeZeroGivesPositiveZero) {
   EXPECT_EQ(t.Hex(), "000F");
 }
 
-struct TwoOperandRow {
-  const char* name;
-  TwoOperand routine;
-  Shape a, b, t;
-  int overflowCheck;
-  const char* want;
-  int lastError;
-};
-
 TEST_F(AddSubtractTest, TwoOperandForms) {
   const TwoOperandRow rows[] = {
       {"subtract truncating",
@@ -135,18 +126,7 @@ TEST_F(AddSubtractTest, TwoOperandForms) {
        "010.2",
        0},
   };
-  for (const TwoOperandRow& r : rows) {
-    ResetEngine();
-    Rt().OverflowCheck = static_cast<std::uint16_t>(r.overflowCheck);
-    Rt().RoundMode = 1;  // every two-operand form sets its own mode and puts this one back
-    Num a = Make(r.a);
-    Num b = Make(r.b);
-    Num t = Make(r.t);
-    r.routine(a, b, t);
-    EXPECT_EQ(t.Text(), r.want) << r.name;
-    EXPECT_EQ(Rt().LastError, r.lastError) << r.name;
-    EXPECT_EQ(Rt().RoundMode, 1) << r.name;
-  }
+  RunTwoOperandRows(rows);
 }
 
 TEST_F(AddSubtractTest, TheTargetMayBeAnOperand) {

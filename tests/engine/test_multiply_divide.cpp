@@ -89,14 +89,6 @@ TEST_F(MultiplyDivideTest, EveryFormatMixDivides) {
   }
 }
 
-struct TwoOperandRow {
-  const char* name;
-  TwoOperand routine;
-  Shape a, b, t;
-  const char* want;
-  int lastError;
-};
-
 TEST_F(MultiplyDivideTest, TwoOperandForms) {
   const TwoOperandRow rows[] = {
       {"double rounding",
@@ -104,23 +96,33 @@ TEST_F(MultiplyDivideTest, TwoOperandForms) {
        {'P', 1, 2, "0.45"},
        {'P', 1, 2, "0.99"},
        {'P', 1, 1, "0"},
+       1,
        "0.5",
        0},
-      {"truncating", NMUNN, {'P', 1, 2, "0.45"}, {'P', 1, 2, "0.99"}, {'P', 1, 1, "0"}, "0.4", 0},
-      {"product fits", NMRNN, {'P', 2, 0, "99"}, {'P', 2, 0, "99"}, {'P', 4, 0, "0"}, "9801", 0},
+      {"truncating",
+       NMUNN,
+       {'P', 1, 2, "0.45"},
+       {'P', 1, 2, "0.99"},
+       {'P', 1, 1, "0"},
+       1,
+       "0.4",
+       0},
+      {"product fits", NMRNN, {'P', 2, 0, "99"}, {'P', 2, 0, "99"}, {'P', 4, 0, "0"}, 1, "9801", 0},
       {"temporary overflow gives a",
        NMRNN,
        {'P', 2, 0, "99"},
        {'P', 2, 0, "99"},
        {'P', 3, 0, "0"},
+       1,
        "099",
        81},
-      {"divide", NDINN, {'P', 2, 2, "20.00"}, {'P', 1, 0, "3"}, {'P', 3, 2, "0"}, "006.66", 0},
+      {"divide", NDINN, {'P', 2, 2, "20.00"}, {'P', 1, 0, "3"}, {'P', 3, 2, "0"}, 1, "006.66", 0},
       {"divide rounding",
        NDRNN,
        {'P', 2, 2, "20.00"},
        {'P', 1, 0, "3"},
        {'P', 3, 2, "0"},
+       1,
        "006.67",
        0},
       {"divide by zero gives a",
@@ -128,18 +130,11 @@ TEST_F(MultiplyDivideTest, TwoOperandForms) {
        {'P', 2, 2, "20.00"},
        {'P', 1, 0, "0"},
        {'P', 3, 2, "1"},
+       1,
        "020.00",
        36},
   };
-  for (const TwoOperandRow& r : rows) {
-    ResetEngine();
-    Num a = Make(r.a);
-    Num b = Make(r.b);
-    Num t = Make(r.t);
-    r.routine(a, b, t);
-    EXPECT_EQ(t.Text(), r.want) << r.name;
-    EXPECT_EQ(Rt().LastError, r.lastError) << r.name;
-  }
+  RunTwoOperandRows(rows);
 }
 
 struct RemainderRow {
