@@ -2,14 +2,15 @@
 
 #include <array>
 
-#include "control/later_parts.hpp"
 #include "control/module_state.hpp"
 #include "control/tarvexproc.hpp"
+#include "editfield/edit_state.hpp"
 #include "engine/array/rt_array.hpp"
 #include "engine/rt_state.hpp"
 #include "host/binding.hpp"
 #include "host/model/exports.hpp"
 #include "host/model/model_tables.hpp"
+#include "registry/number_registry.hpp"
 #include "text/text_state.hpp"
 
 namespace tarvex {
@@ -19,7 +20,8 @@ bool ModuleLoad(ModuleInstance instance, VbHost* host, WindowsPlatform* platform
   ResetEngine();
   ResetArrayRuntime();
   ResetTextState();
-  ResetNumberRegistryAtLoad();
+  ResetNumberRegistry();
+  ResetEditFieldState();
   ResetControlModuleState();
   return true;
 }
@@ -57,7 +59,7 @@ std::uint32_t VBGETMODELINFO(std::uint16_t hostVersion) {
 std::int16_t WEP(std::int16_t exitKind) {
   constexpr std::int16_t kSystemExit = 1;
   if (exitKind != kSystemExit) {
-    ReleaseAllSlotsAtUnload();
+    ReleaseAllSlots();
     ControlModuleState& state = ControlState();
     if (state.disabledBrush != 0) {
       Platform().DeleteObject(state.disabledBrush);

@@ -2,8 +2,8 @@
 
 #include "editfield/display.hpp"
 #include "editfield/mask_parm.hpp"
-#include "registry/control_lifecycle.hpp"
-#include "registry/number_properties.hpp"
+#include "handlers/control_lifecycle.hpp"
+#include "handlers/number_properties.hpp"
 
 namespace tarvex {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "editfield/display.hpp"
-#include "registry/host_texts.hpp"
+#include "host/host_texts.hpp"
 #include "registry/number_registry.hpp"
 
 namespace tarvex {

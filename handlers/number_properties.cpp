@@ -1,4 +1,4 @@
-#include "registry/number_properties.hpp"
+#include "handlers/number_properties.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -8,10 +8,10 @@
 #include "engine/assign.hpp"
 #include "host/binding.hpp"
 #include "host/ctl_errors.hpp"
+#include "host/engine_error_note.hpp"
+#include "host/host_texts.hpp"
 #include "host/messages.hpp"
 #include "host/model/model_tables.hpp"
-#include "registry/engine_error_note.hpp"
-#include "registry/host_texts.hpp"
 #include "registry/number_registry.hpp"
 #include "text/number_to_text.hpp"
 #include "text/text_to_number.hpp"

@@ -1,10 +1,10 @@
-#include "registry/control_lifecycle.hpp"
+#include "handlers/control_lifecycle.hpp"
 
 #include "host/binding.hpp"
 #include "host/ctl_errors.hpp"
+#include "host/host_texts.hpp"
 #include "host/messages.hpp"
 #include "host/model/model_tables.hpp"
-#include "registry/host_texts.hpp"
 #include "registry/number_registry.hpp"
 
 namespace tarvex {

@@ -1,4 +1,4 @@
-#include "registry/host_texts.hpp"
+#include "host/host_texts.hpp"
 
 #include <cstring>
 
