@@ -84,4 +84,18 @@ class RoundModeScope {
   std::uint16_t saved_;
 };
 
+// Sets OverflowCheck for a scope and puts the caller's value back at its end.
+class OverflowCheckScope {
+ public:
+  explicit OverflowCheckScope(std::uint16_t check) : saved_(Rt().OverflowCheck) {
+    Rt().OverflowCheck = check;
+  }
+  ~OverflowCheckScope() { Rt().OverflowCheck = saved_; }
+  OverflowCheckScope(const OverflowCheckScope&) = delete;
+  OverflowCheckScope& operator=(const OverflowCheckScope&) = delete;
+
+ private:
+  std::uint16_t saved_;
+};
+
 }  // namespace tarvex

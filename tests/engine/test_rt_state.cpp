@@ -27,6 +27,23 @@ TEST_F(RtStateTest, ResetGivesStartValues) {
   EXPECT_EQ(Rt().OverflowCheck, 1);
 }
 
+TEST_F(RtStateTest, ModeScopesPutTheCallersValueBack) {
+  for (std::uint16_t outer : {0, 1}) {
+    for (std::uint16_t inner : {0, 1}) {
+      Rt().RoundMode = outer;
+      Rt().OverflowCheck = outer;
+      {
+        RoundModeScope rounding(inner);
+        OverflowCheckScope overflow(inner);
+        EXPECT_EQ(Rt().RoundMode, inner);
+        EXPECT_EQ(Rt().OverflowCheck, inner);
+      }
+      EXPECT_EQ(Rt().RoundMode, outer) << "outer " << outer << ", inner " << inner;
+      EXPECT_EQ(Rt().OverflowCheck, outer) << "outer " << outer << ", inner " << inner;
+    }
+  }
+}
+
 TEST_F(RtStateTest, EveryKindComposesItsMessage) {
   struct Row {
     RtError kind;
