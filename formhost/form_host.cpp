@@ -154,7 +154,8 @@ void FormHost::ProgramCall::Finish() {
   }
 }
 
-FormHost::FormHost(HostOptions options) : options_(std::move(options)) {
+FormHost::FormHost(const ModuleImage& image, HostOptions options)
+    : image_(image), options_(std::move(options)) {
   if (HostAlive()) throw std::logic_error("the module is already loaded by another host");
   std::string error;
   const auto intl =
@@ -166,15 +167,14 @@ FormHost::FormHost(HostOptions options) : options_(std::move(options)) {
   windows_.RegisterClass(WindowClass{0, nullptr, 0, 0, instance_, kFormClass});
   windows_.RegisterClass(WindowClass{0, nullptr, 0, 0, instance_, kDialogClass});
 
-  const ModuleImage& image = TarvexModuleImage();
-  const auto init = ExportAs<InitProc>(FindExport(image.exports, "VBINITCC"));
-  const auto modelInfo = ExportAs<ModelInfoProc>(FindExport(image.exports, "VBGETMODELINFO"));
-  termProc_ = ExportAs<TermProc>(FindExport(image.exports, "VBTERMCC"));
-  exitProc_ = ExportAs<ExitProc>(FindExport(image.exports, "WEP"));
+  const auto init = ExportAs<InitProc>(FindExport(image_.exports, "VBINITCC"));
+  const auto modelInfo = ExportAs<ModelInfoProc>(FindExport(image_.exports, "VBGETMODELINFO"));
+  termProc_ = ExportAs<TermProc>(FindExport(image_.exports, "VBTERMCC"));
+  exitProc_ = ExportAs<ExitProc>(FindExport(image_.exports, "WEP"));
   if (init == nullptr || modelInfo == nullptr || termProc_ == nullptr || exitProc_ == nullptr) {
     throw std::runtime_error("the module lacks one of its start-up entries");
   }
-  if (!image.load(instance_, this, &windows_)) throw std::runtime_error("the module did not load");
+  if (!image_.load(instance_, this, &windows_)) throw std::runtime_error("the module did not load");
   HostAlive() = true;
   if (init(options_.hostVersion, options_.designTime ? 0 : 1) == 0) {
     exitProc_(0);
@@ -183,10 +183,10 @@ FormHost::FormHost(HostOptions options) : options_(std::move(options)) {
   }
   loaded_ = true;
   try {
-    auto learned = LearnModel(image.dataSegment(), modelInfo(options_.hostVersion));
+    auto learned = LearnModel(image_.dataSegment(), modelInfo(options_.hostVersion));
     if (!learned) throw std::runtime_error("the model cannot be read: " + learned.error);
     model_ = std::move(*learned.value);
-    controlProc_ = ExportAs<ControlProc>(FindExport(image.exports, model_.controlProc));
+    controlProc_ = ExportAs<ControlProc>(FindExport(image_.exports, model_.controlProc));
     if (controlProc_ == nullptr) throw std::runtime_error("the model names no control procedure");
   } catch (...) {
     termProc_();
@@ -734,8 +734,7 @@ void FormHost::RaisePending() {
 // ---------------------------------------------------------------- the host services
 
 std::int16_t FormHost::HostRegisterModel(ModuleInstance, std::uint32_t model) {
-  const ModuleImage& image = TarvexModuleImage();
-  if (!ReadModel(image.dataSegment(), model)) return 0;
+  if (!ReadModel(image_.dataSegment(), model)) return 0;
   registeredModels_.push_back(model);
   return 1;
 }

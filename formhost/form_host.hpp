@@ -1,7 +1,8 @@
-// The replacement host: loads the module, learns the control from its model records, and puts
-// controls on forms. It implements the host services the module calls and gives programs a
-// small API: forms and controls, properties by name or index, keys and text into the focused
-// control, focus, clicks, event handlers by name, and the display text and selection.
+// The replacement host: loads the module its creator hands it (as a ModuleImage), learns the
+// control from its model records, and puts controls on forms. It implements the host services
+// the module calls and gives programs a small API: forms and controls, properties by name or
+// index, keys and text into the focused control, focus, clicks, event handlers by name, and the
+// display text and selection.
 //
 // Errors the module raises (HostSetErrorMessage) and the host's own refusals reach the program
 // as HostRuntimeError, thrown when the module's control procedure has returned.
@@ -209,7 +210,8 @@ class Form {
 
 class FormHost : public VbHost {
  public:
-  explicit FormHost(HostOptions options = {});
+  // Loads the module of image, which must outlive the host.
+  explicit FormHost(const ModuleImage& image, HostOptions options = {});
   ~FormHost() override;
   FormHost(const FormHost&) = delete;
   FormHost& operator=(const FormHost&) = delete;
@@ -334,6 +336,7 @@ class FormHost : public VbHost {
   void RaisePending();
   std::int32_t AnswerDataSource(DataSource& source, std::uint16_t message, LongParam longParam);
 
+  const ModuleImage& image_;
   HostOptions options_;
   IntlSettings intl_;
   WindowSystem windows_;

@@ -157,7 +157,7 @@ TEST(ValueStringHostVersion, AValueChangeMarksTheBoundValueOnAVersionThreeHostOn
   for (std::uint16_t version : {std::uint16_t{0x0200}, std::uint16_t{0x0300}}) {
     HostOptions options;
     options.hostVersion = version;
-    FormHost host(options);
+    FormHost host(TarvexModuleImage(), options);
     Control& c = host.CreateForm("F").AddControl("T");
     c.Set("ValueString", std::string("3"));
     const bool marked = (host.ControlFlags(c) & kControlFlagValueChanged) != 0;

@@ -11,6 +11,7 @@
 #include "host/data_access.hpp"
 #include "host/messages.hpp"
 #include "host/model/model_tables.hpp"
+#include "host/module.hpp"
 
 namespace tarvex::formhost {
 namespace {
@@ -40,7 +41,7 @@ TEST(FormHostLoading, EachVersionLearnsItsModelFromTheRecords) {
     bool valueProperty;
   };
   for (const Case c : {Case{0x0100, 52, false}, Case{0x0200, 70, true}, Case{0x0300, 73, true}}) {
-    FormHost host(RunTime(c.hostVersion));
+    FormHost host(TarvexModuleImage(), RunTime(c.hostVersion));
     const ModelDescription& m = host.Model();
     EXPECT_EQ(m.properties.size(), c.properties) << std::hex << c.hostVersion;
     EXPECT_EQ(m.HasValueProperty(), c.valueProperty) << std::hex << c.hostVersion;
@@ -88,7 +89,7 @@ TEST(FormHostLoading, TheModelsDataOffsetsAreTheRecordsFields) {
       {"ValueError", offsetof(CtlData, ValueError), 2},
       {"ParmError", offsetof(CtlData, ParmError), 2},
   };
-  FormHost host(RunTime());
+  FormHost host(TarvexModuleImage(), RunTime());
   std::size_t own = 0;
   for (const PropertyDescription& p : host.Model().properties)
     own += p.IsStandard() ? 0 : 1;
@@ -102,13 +103,13 @@ TEST(FormHostLoading, TheModelsDataOffsetsAreTheRecordsFields) {
 }
 
 TEST(FormHostLoading, OnlyOneHostLoadsTheModuleAtATime) {
-  FormHost first(RunTime());
-  EXPECT_THROW(FormHost second(RunTime()), std::logic_error);
+  FormHost first(TarvexModuleImage(), RunTime());
+  EXPECT_THROW(FormHost second(TarvexModuleImage(), RunTime()), std::logic_error);
 }
 
 class FormHostTest : public ::testing::Test {
  protected:
-  FormHost host{RunTime()};
+  FormHost host{TarvexModuleImage(), RunTime()};
   Form& form = host.CreateForm("Form1");
 };
 
@@ -218,7 +219,7 @@ TEST_F(FormHostTest, TheHostRefusesWhatTheModelForbids) {
 TEST(FormHostDesignTime, PropertiesOutsideTheDesignListAreRefused) {
   HostOptions options;
   options.designTime = true;
-  FormHost host(options);
+  FormHost host(TarvexModuleImage(), options);
   Control& c = host.CreateForm("Form1").AddControl("Tarvex1");
   ExpectHostError([&] { c.Set("NumID1", std::int64_t{2}); }, 387,
                   "Property cannot be set at design time", "NumID1 at design time");
@@ -259,7 +260,7 @@ TEST_F(FormHostTest, StandardPropertiesAreKeptByTheHost) {
 }
 
 TEST(FormHostVersion1, HasNoBoundFieldName) {
-  FormHost host(RunTime(0x0100));
+  FormHost host(TarvexModuleImage(), RunTime(0x0100));
   Control& c = host.CreateForm("Form1").AddControl("Tarvex1");
   ExpectHostError([&] { c.Set("DataField", std::string("Price")); }, 422, "Property not found",
                   "DataField on version 1");

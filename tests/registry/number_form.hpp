@@ -11,6 +11,7 @@
 #include "formhost/form_host.hpp"
 #include "host/messages.hpp"
 #include "host/model/model_tables.hpp"
+#include "host/module.hpp"
 
 namespace tarvex::testing {
 
@@ -58,7 +59,8 @@ int RaisedError(Body body, std::string* text = nullptr) {
 
 class NumberForm : public ::testing::Test {
  protected:
-  explicit NumberForm(HostOptions options = {}) : host(options), form(host.CreateForm("Form1")) {}
+  explicit NumberForm(HostOptions options = {})
+      : host(TarvexModuleImage(), options), form(host.CreateForm("Form1")) {}
 
   // A new control whose every event goes to the log.
   Control& Add(const std::string& name = "Tarvex1") {

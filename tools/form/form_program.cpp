@@ -10,6 +10,7 @@
 
 #include "formhost/form_host.hpp"
 #include "host/model/model_tables.hpp"
+#include "host/module.hpp"
 #include "tools/form/key_names.hpp"
 #include "tools/form/lua_bridge.hpp"
 #include "tools/form/property_values.hpp"
@@ -484,7 +485,7 @@ int RunFormProgram(std::string_view program, const std::string& programName,
   hostOptions.intlSettingsFile = options.intlSettingsFile;
   std::optional<FormHost> host;
   try {
-    host.emplace(hostOptions);
+    host.emplace(TarvexModuleImage(), hostOptions);
   } catch (const std::exception& e) {
     report(std::string("the host did not start: ") + e.what());
     return kExitCannotStart;
