@@ -86,8 +86,8 @@ void RtRaise(RtError kind) {
   const auto number = static_cast<std::uint16_t>(kind);
   const char* text = RtErrorText(number);
   s.LastError = number;
-  std::snprintf(s.Message, sizeof s.Message, "KVR error - %s! Operation: %s", text ? text : "",
-                s.CurrentOp ? s.CurrentOp : "");
+  std::snprintf(s.Message, sizeof s.Message, "%s %s! Operation: %s", kRtMessagePrefix,
+                text ? text : "", s.CurrentOp ? s.CurrentOp : "");
 }
 
 }  // namespace tarvex

@@ -29,11 +29,13 @@ enum class RtError : std::uint16_t {
   AttributeChangeNotAllowed = 83,
 };
 
-// The kind's own text, as it stands between "KVR error - " and "! Operation: ".
+// The kind's own text, as it stands in Message between the prefix and "! Operation: ".
 // Null for a number that is not a kind.
 const char* RtErrorText(std::uint16_t number);
 
 inline constexpr int kRtMessageMax = 72;  // characters of Message, not counting the terminator
+// Message reads "<prefix> <kind's text>! Operation: <mnemonic>".
+inline constexpr char kRtMessagePrefix[] = "KVR error -";
 
 struct RtState {
   std::int16_t Depth;

@@ -42,8 +42,8 @@ constexpr const char* kMessages[kCtlErrorCount] = {
     "OverflowError property no longer supported - please remove from program.",
 };
 
-// The engine's messages start with "KVR error -"; the text shows what follows.
-constexpr std::size_t kEngineMessagePrefixLength = 11;
+// The text shows what follows the prefix of the engine's messages.
+constexpr std::size_t kEngineMessagePrefixLength = sizeof kRtMessagePrefix - 1;
 
 void ClearText(std::span<char> buffer) {
   if (!buffer.empty()) buffer[0] = '\0';

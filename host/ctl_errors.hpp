@@ -67,7 +67,7 @@ std::int16_t ReportCtlErrorAt(int code, int position, std::span<char> buffer);
 std::int16_t ReportCtlErrorAt(CtlError code, int position, std::span<char> buffer);
 
 // If the engine's LastError is set: composes "TARVEX Error (<28100 + LastError>): " and the
-// engine's Message without its first 11 characters, clears LastError and returns the number.
+// engine's Message without its kRtMessagePrefix, clears LastError and returns the number.
 // Otherwise an empty text and 0.
 std::int16_t ReportEngineError(std::span<char> buffer);
 
