@@ -21,3 +21,26 @@ function(tarvex_add_folders)
     endif()
   endforeach()
 endfunction()
+
+# tarvex_add_run_test(NAME PROGRAM program [ARGS arg...] [WORKDIR dir] [STDIN file] [EXIT n]
+#                     [STDOUT file] [STDERR file] [STDOUT_MATCHES re...] [STDERR_MATCHES re...])
+# A CTest case that runs a program once and compares its output streams and exit status
+# (see cmake/RunAndCompare.cmake). PROGRAM may be a target name or a path.
+function(tarvex_add_run_test name)
+  cmake_parse_arguments(ARG "" "PROGRAM;WORKDIR;STDIN;EXIT;STDOUT;STDERR"
+    "ARGS;STDOUT_MATCHES;STDERR_MATCHES" ${ARGN})
+  set(program ${ARG_PROGRAM})
+  if(TARGET ${program})
+    set(program $<TARGET_FILE:${program}>)
+  endif()
+  set(defines -DPROGRAM=${program} -DACTUAL_DIR=${CMAKE_CURRENT_BINARY_DIR})
+  foreach(single WORKDIR STDIN EXIT STDOUT STDERR)
+    if(DEFINED ARG_${single})
+      list(APPEND defines -D${single}=${ARG_${single}})
+    endif()
+  endforeach()
+  # The lists go quoted, each as one argument, so their items stay apart in the script.
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} ${defines} "-DARGS=${ARG_ARGS}"
+    "-DSTDOUT_MATCHES=${ARG_STDOUT_MATCHES}" "-DSTDERR_MATCHES=${ARG_STDERR_MATCHES}"
+    -P ${PROJECT_SOURCE_DIR}/cmake/RunAndCompare.cmake)
+endfunction()

@@ -1,7 +1,13 @@
 // Element-wise arithmetic: pairing by position, the work number, rounding, failures.
 
-#include <functional>
+#include <cstdint>
+#include <deque>
 #include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "tests/engine/array/array_test_support.hpp"
 
@@ -10,154 +16,217 @@ namespace {
 
 class ArrayArithTest : public ArrayTest {};
 
-// Each row builds its own operands, runs one routine and returns T's elements.
-struct Row {
-  const char* name;
-  std::function<std::string()> run;
-  const char* want;
-  std::uint16_t error;
+// One operand or target of a row: a number (one value) or an array (its values and base), or
+// the very object of another operand or of the target.
+struct Value {
+  char format = 'P';
+  int intLen = 0;
+  int precision = 0;
+  std::vector<std::string> values;
+  int base = 1;
+  int sameAs = -1;  // -1: an object of its own; kTarget or an earlier operand's position
 };
 
-void RunRows(const Row* rows, std::size_t count) {
-  for (std::size_t k = 0; k < count; ++k) {
-    const Row& r = rows[k];
+constexpr int kTarget = 100;
+
+Value Number(char format, int intLen, int precision, std::string value) {
+  return {format, intLen, precision, {std::move(value)}, 1, -1};
+}
+Value Array(char format, int intLen, int precision, std::vector<std::string> values, int base = 1) {
+  return {format, intLen, precision, std::move(values), base, -1};
+}
+Value SameAs(int position) {
+  return {'P', 0, 0, {}, 1, position};
+}
+Value TheTarget() {
+  return SameAs(kTarget);
+}
+
+using Routine = std::variant<RtArray* (*)(const RtObject*, RtArray*),            // T op= N
+                             RtArray* (*)(RtArray*, RtArray*),                   // T op= A
+                             RtArray* (*)(RtArray*, RtArray*, RtArray*),         // T := A op A
+                             RtArray* (*)(RtArray*, const RtObject*, RtArray*),  // T := A op N
+                             RtArray* (*)(const RtObject*, RtArray*, RtArray*),  // T := N op A
+                             RtArray* (*)(const RtObject*, const RtObject*, RtArray*)>;  // N op N
+
+enum class Check { kOn, kOff };
+
+// One call: the operands in the routine's order, the target last; T's elements afterwards.
+struct Row {
+  const char* name;
+  Routine routine;
+  std::vector<Value> operands;
+  Value target;
+  const char* want;
+  RtError error = RtError{0};
+  Check overflowCheck = Check::kOn;
+};
+
+// The operands of one call, owned for its length.
+struct Operands {
+  std::deque<Num> numbers;
+  std::deque<Arr> arrays;
+  std::vector<RtArray*> byPosition;  // each operand's array; null for a number
+
+  // Every operand object's value, to show that a call changed none but T.
+  std::string Texts() const {
+    std::string out;
+    for (const Num& n : numbers)
+      out += n.text() + ";";
+    for (const Arr& a : arrays)
+      out += a.text() + ";";
+    return out;
+  }
+};
+
+template <class Param>
+Param MakeOperand(const Value& v, Operands& operands, RtArray* target) {
+  if constexpr (std::is_same_v<Param, const RtObject*>) {
+    operands.byPosition.push_back(nullptr);
+    return operands.numbers.emplace_back(v.format, v.intLen, v.precision, v.values.at(0)).get();
+  } else {
+    RtArray* a = target;
+    if (v.sameAs >= 0 && v.sameAs != kTarget) {
+      a = operands.byPosition.at(v.sameAs);
+    } else if (v.sameAs < 0) {
+      a = operands.arrays.emplace_back(v.format, v.intLen, v.precision, v.values, v.base).get();
+    }
+    operands.byPosition.push_back(a);
+    return a;
+  }
+}
+
+template <class... Params, std::size_t... I>
+void Call(RtArray* (*routine)(Params...), const Row& row, RtArray* target,
+          std::index_sequence<I...>) {
+  using ParamList = std::tuple<Params...>;
+  ASSERT_EQ(row.operands.size(), sizeof...(I));
+  Operands operands;
+  // Braces build the operands in order, so a later one may name an earlier one.
+  std::tuple<std::tuple_element_t<I, ParamList>...> args{
+      MakeOperand<std::tuple_element_t<I, ParamList>>(row.operands[I], operands, target)...};
+  const std::string before = operands.Texts();
+  routine(std::get<I>(args)..., target);
+  EXPECT_EQ(operands.Texts(), before) << "an operand changed";
+}
+
+void RunRows(const std::vector<Row>& rows) {
+  for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     ResetEngine();
-    const std::string got = r.run();
-    EXPECT_EQ(got, r.want);
-    EXPECT_EQ(Rt().LastError, r.error);
+    Rt().OverflowCheck = r.overflowCheck == Check::kOn ? 1 : 0;
+    const Value& t = r.target;
+    Arr target(t.format, t.intLen, t.precision, t.values, t.base);
+    std::visit(
+        [&]<class... Params>(RtArray* (*routine)(Params...)) {
+          Call(routine, r, target.get(), std::make_index_sequence<sizeof...(Params) - 1>{});
+        },
+        r.routine);
+    EXPECT_EQ(target.text(), r.want);
+    EXPECT_EQ(Rt().LastError, static_cast<std::uint16_t>(r.error));
     EXPECT_EQ(Rt().RoundMode, 0) << "RoundMode restored";
     EXPECT_EQ(Rt().Depth, 0);
   }
 }
 
+constexpr RtError kDivideByZero = RtError::DivideByZero;
+constexpr RtError kOverflow = RtError::NumericOverflow;
+
 TEST_F(ArrayArithTest, InPlaceForms) {
-  const Row rows[] = {
+  RunRows({
       {"AADN 2 on (1,2,3)",
-       [] {
-         Num n('P', 1, 0, "2");
-         Arr t('P', 2, 0, {"1", "2", "3"});
-         AADN(n.get(), t.get());
-         return t.text();
-       },
-       "3,4,5", 0},
+       &AADN,
+       {Number('P', 1, 0, "2")},
+       Array('P', 2, 0, {"1", "2", "3"}),
+       "3,4,5"},
       {"ASUN on zoned elements",
-       [] {
-         Num n('Z', 1, 1, "0.5");
-         Arr t('Z', 2, 1, {"1.0", "-2.0"});
-         ASUN(n.get(), t.get());
-         return t.text();
-       },
-       "0.5,-2.5", 0},
-      {"AMUN truncates, AMRN rounds",
-       [] {
-         Num n('P', 1, 1, "1.5");
-         Arr t('P', 3, 2, {"2.25", "-2.25"});
-         Arr u('P', 3, 2, {"2.25", "-2.25"});
-         AMUN(n.get(), t.get());
-         AMRN(n.get(), u.get());
-         return t.text() + "|" + u.text();
-       },
-       "3.37,-3.37|3.38,-3.38", 0},
-      {"ADIN truncates, ADRN rounds",
-       [] {
-         Num n('P', 2, 0, "3");
-         Arr t('P', 3, 2, {"20.00", "10.00"});
-         Arr u('P', 3, 2, {"20.00", "10.00"});
-         ADIN(n.get(), t.get());
-         ADRN(n.get(), u.get());
-         return t.text() + "|" + u.text();
-       },
-       "6.66,3.33|6.67,3.33", 0},
+       &ASUN,
+       {Number('Z', 1, 1, "0.5")},
+       Array('Z', 2, 1, {"1.0", "-2.0"}),
+       "0.5,-2.5"},
+      {"AMUN truncates",
+       &AMUN,
+       {Number('P', 1, 1, "1.5")},
+       Array('P', 3, 2, {"2.25", "-2.25"}),
+       "3.37,-3.37"},
+      {"AMRN rounds",
+       &AMRN,
+       {Number('P', 1, 1, "1.5")},
+       Array('P', 3, 2, {"2.25", "-2.25"}),
+       "3.38,-3.38"},
+      {"ADIN truncates",
+       &ADIN,
+       {Number('P', 2, 0, "3")},
+       Array('P', 3, 2, {"20.00", "10.00"}),
+       "6.66,3.33"},
+      {"ADRN rounds",
+       &ADRN,
+       {Number('P', 2, 0, "3")},
+       Array('P', 3, 2, {"20.00", "10.00"}),
+       "6.67,3.33"},
       {"AARN rounds the addend",
-       [] {
-         Num n('P', 0, 3, ".125");
-         Arr t('P', 4, 2, {"1.00", "-1.00"});
-         AARN(n.get(), t.get());
-         return t.text();
-       },
-       "1.13,-0.88", 0},
+       &AARN,
+       {Number('P', 0, 3, ".125")},
+       Array('P', 4, 2, {"1.00", "-1.00"}),
+       "1.13,-0.88"},
       {"ADIN by zero keeps every element",
-       [] {
-         Num zero('P', 1, 0, "0");
-         Arr t('P', 2, 0, {"6", "8"});
-         ADIN(zero.get(), t.get());
-         return t.text();
-       },
-       "6,8", 36},
+       &ADIN,
+       {Number('P', 1, 0, "0")},
+       Array('P', 2, 0, {"6", "8"}),
+       "6,8",
+       kDivideByZero},
       {"AADN overflow, check on: refused",
-       [] {
-         Num one('P', 1, 0, "1");
-         Arr t('P', 1, 0, {"9", "9"});
-         AADN(one.get(), t.get());
-         return t.text();
-       },
-       "9,9", 81},
+       &AADN,
+       {Number('P', 1, 0, "1")},
+       Array('P', 1, 0, {"9", "9"}),
+       "9,9",
+       kOverflow},
       {"AADN overflow, check off: digits dropped",
-       [] {
-         Rt().OverflowCheck = 0;
-         Num one('P', 1, 0, "1");
-         Arr t('P', 1, 0, {"9", "9"});
-         AADN(one.get(), t.get());
-         return t.text();
-       },
-       "0,0", 0},
+       &AADN,
+       {Number('P', 1, 0, "1")},
+       Array('P', 1, 0, {"9", "9"}),
+       "0,0",
+       RtError{0},
+       Check::kOff},
       {"AADA pairs base 0 with base 5",
-       [] {
-         Arr t('P', 2, 0, {"1", "2"}, 0);
-         Arr a('Z', 2, 0, {"10", "20"}, 5);
-         AADA(a.get(), t.get());
-         return t.text() + "|" + a.text();
-       },
-       "11,22|10,20", 0},
+       &AADA,
+       {Array('Z', 2, 0, {"10", "20"}, 5)},
+       Array('P', 2, 0, {"1", "2"}, 0),
+       "11,22"},
       {"ASUA with a shorter operand keeps the tail",
-       [] {
-         Arr t('P', 2, 0, {"5", "5", "5"});
-         Arr a('P', 2, 0, {"1", "2"});
-         ASUA(a.get(), t.get());
-         return t.text();
-       },
-       "4,3,5", 0},
+       &ASUA,
+       {Array('P', 2, 0, {"1", "2"})},
+       Array('P', 2, 0, {"5", "5", "5"}),
+       "4,3,5"},
       {"AMUA with a longer operand",
-       [] {
-         Arr t('P', 2, 1, {"1.5", "2.0"});
-         Arr a('P', 2, 1, {"1.5", "3.0", "9.0"});
-         AMUA(a.get(), t.get());
-         Arr u('P', 2, 1, {"1.5", "2.0"});
-         AMRA(a.get(), u.get());
-         return t.text() + "|" + u.text();
-       },
-       "2.2,6.0|2.3,6.0", 0},
+       &AMUA,
+       {Array('P', 2, 1, {"1.5", "3.0", "9.0"})},
+       Array('P', 2, 1, {"1.5", "2.0"}),
+       "2.2,6.0"},
+      {"AMRA with a longer operand",
+       &AMRA,
+       {Array('P', 2, 1, {"1.5", "3.0", "9.0"})},
+       Array('P', 2, 1, {"1.5", "2.0"}),
+       "2.3,6.0"},
       {"ADIA by a zero element, the rest divided",
-       [] {
-         Arr t('P', 2, 2, {"1.00", "9.00", "7.00"});
-         Arr a('P', 1, 0, {"3", "0", "7"});
-         ADIA(a.get(), t.get());
-         Arr u('P', 2, 2, {"2.00"});
-         Arr b('P', 1, 0, {"3"});
-         ADRA(b.get(), u.get());
-         return t.text() + "|" + u.text();
-       },
-       "0.33,9.00,1.00|0.67", 36},
-      {"AARA and ASRA round",
-       [] {
-         Arr t('P', 2, 1, {"1.0", "1.0"});
-         Arr a('P', 0, 2, {".05", ".04"});
-         AARA(a.get(), t.get());
-         Arr u('P', 2, 1, {"1.0", "1.0"});
-         ASRA(a.get(), u.get());
-         return t.text() + "|" + u.text();
-       },
-       "1.1,1.0|1.0,1.0", 0},
-      {"A and T the same array",
-       [] {
-         Arr t('P', 2, 0, {"3", "-4"});
-         AADA(t.get(), t.get());
-         return t.text();
-       },
-       "6,-8", 0},
-  };
-  RunRows(rows, std::size(rows));
+       &ADIA,
+       {Array('P', 1, 0, {"3", "0", "7"})},
+       Array('P', 2, 2, {"1.00", "9.00", "7.00"}),
+       "0.33,9.00,1.00",
+       kDivideByZero},
+      {"ADRA rounds", &ADRA, {Array('P', 1, 0, {"3"})}, Array('P', 2, 2, {"2.00"}), "0.67"},
+      {"AARA rounds",
+       &AARA,
+       {Array('P', 0, 2, {".05", ".04"})},
+       Array('P', 2, 1, {"1.0", "1.0"}),
+       "1.1,1.0"},
+      {"ASRA rounds",
+       &ASRA,
+       {Array('P', 0, 2, {".05", ".04"})},
+       Array('P', 2, 1, {"1.0", "1.0"}),
+       "1.0,1.0"},
+      {"A and T the same array", &AADA, {TheTarget()}, Array('P', 2, 0, {"3", "-4"}), "6,-8"},
+  });
 }
 
 TEST_F(ArrayArithTest, PrimitivesUseRoundModeAsItStands) {
@@ -187,218 +256,143 @@ TEST_F(ArrayArithTest, RoundingMembersRestoreTheCallersRoundMode) {
 }
 
 TEST_F(ArrayArithTest, TwoOperandForms) {
-  const Row rows[] = {
+  RunRows({
       {"ASUNA 10 - (1,2) into three elements",
-       [] {
-         Num n('P', 2, 0, "10");
-         Arr a('P', 1, 0, {"1", "2"});
-         Arr t('P', 2, 0, {"7", "7", "7"});
-         ASUNA(n.get(), a.get(), t.get());
-         return t.text();
-       },
-       "9,8,7", 0},
+       &ASUNA,
+       {Number('P', 2, 0, "10"), Array('P', 1, 0, {"1", "2"})},
+       Array('P', 2, 0, {"7", "7", "7"}),
+       "9,8,7"},
       {"AADAA changes only as many as the shortest holds",
-       [] {
-         Arr a1('P', 1, 0, {"1", "2"});
-         Arr a2('Z', 2, 0, {"10", "20", "30"});
-         Arr t('P', 2, 0, {"0", "0", "0", "5"});
-         AADAA(a1.get(), a2.get(), t.get());
-         return t.text();
-       },
-       "11,22,0,5", 0},
+       &AADAA,
+       {Array('P', 1, 0, {"1", "2"}), Array('Z', 2, 0, {"10", "20", "30"})},
+       Array('P', 2, 0, {"0", "0", "0", "5"}),
+       "11,22,0,5"},
       {"AMUAN 1.5 x 3 truncates once in T",
-       [] {
-         Arr a('P', 1, 1, {"1.5"});
-         Num n('P', 1, 0, "3");
-         Arr t('P', 2, 0, {"0"});
-         AMUAN(a.get(), n.get(), t.get());
-         return t.text();
-       },
-       "4", 0},
+       &AMUAN,
+       {Array('P', 1, 1, {"1.5"}), Number('P', 1, 0, "3")},
+       Array('P', 2, 0, {"0"}),
+       "4"},
       {"AMRAN 1.5 x 3 rounds in T",
-       [] {
-         Arr a('P', 1, 1, {"1.5"});
-         Num n('P', 1, 0, "3");
-         Arr t('P', 2, 0, {"0"});
-         AMRAN(a.get(), n.get(), t.get());
-         return t.text();
-       },
-       "5", 0},
+       &AMRAN,
+       {Array('P', 1, 1, {"1.5"}), Number('P', 1, 0, "3")},
+       Array('P', 2, 0, {"0"}),
+       "5"},
       {"AMRAA rounds twice: 0.45 x 0.99 into W of 2 decimals, then T of 1",
-       [] {
-         Arr a1('P', 1, 2, {"0.45"});
-         Arr a2('P', 1, 2, {"0.99"});
-         Arr t('P', 1, 1, {"0.0"});
-         AMRAA(a1.get(), a2.get(), t.get());
-         return t.text();
-       },
-       "0.5", 0},
+       &AMRAA,
+       {Array('P', 1, 2, {"0.45"}), Array('P', 1, 2, {"0.99"})},
+       Array('P', 1, 1, {"0.0"}),
+       "0.5"},
       {"AMUAA truncates twice",
-       [] {
-         Arr a1('P', 1, 2, {"0.45"});
-         Arr a2('P', 1, 2, {"0.99"});
-         Arr t('P', 1, 1, {"0.0"});
-         AMUAA(a1.get(), a2.get(), t.get());
-         return t.text();
-       },
-       "0.4", 0},
+       &AMUAA,
+       {Array('P', 1, 2, {"0.45"}), Array('P', 1, 2, {"0.99"})},
+       Array('P', 1, 1, {"0.0"}),
+       "0.4"},
       {"ADIAN by zero: T receives the dividends",
-       [] {
-         Arr a('P', 1, 0, {"6", "8"});
-         Num zero('P', 1, 0, "0");
-         Arr t('P', 2, 1, {"1.0", "1.0"});
-         ADIAN(a.get(), zero.get(), t.get());
-         return t.text();
-       },
-       "6.0,8.0", 36},
+       &ADIAN,
+       {Array('P', 1, 0, {"6", "8"}), Number('P', 1, 0, "0")},
+       Array('P', 2, 1, {"1.0", "1.0"}),
+       "6.0,8.0",
+       kDivideByZero},
       {"ADINA 1 / (4,0): the zero element receives the dividend",
-       [] {
-         Num one('P', 1, 0, "1");
-         Arr a('Z', 1, 0, {"4", "0"});
-         Arr t('P', 1, 2, {"9.99", "9.99"});
-         ADINA(one.get(), a.get(), t.get());
-         return t.text();
-       },
-       "0.25,1.00", 36},
+       &ADINA,
+       {Number('P', 1, 0, "1"), Array('Z', 1, 0, {"4", "0"})},
+       Array('P', 1, 2, {"9.99", "9.99"}),
+       "0.25,1.00",
+       kDivideByZero},
       {"ADRNA rounds the quotient",
-       [] {
-         Num two('P', 1, 0, "2");
-         Arr a('P', 1, 0, {"3"});
-         Arr t('P', 1, 2, {"0"});
-         ADRNA(two.get(), a.get(), t.get());
-         return t.text();
-       },
-       "0.67", 0},
+       &ADRNA,
+       {Number('P', 1, 0, "2"), Array('P', 1, 0, {"3"})},
+       Array('P', 1, 2, {"0"}),
+       "0.67"},
       {"AADAN sum too large for W and T, check on: T gets the first operand",
-       [] {
-         Arr a('P', 2, 0, {"99", "10"});
-         Num n('P', 1, 0, "1");
-         Arr t('P', 2, 0, {"0", "0"});
-         AADAN(a.get(), n.get(), t.get());
-         return t.text();
-       },
-       "99,11", 81},
+       &AADAN,
+       {Array('P', 2, 0, {"99", "10"}), Number('P', 1, 0, "1")},
+       Array('P', 2, 0, {"0", "0"}),
+       "99,11",
+       kOverflow},
       {"AADAN sum too large, check off: digits dropped",
-       [] {
-         Rt().OverflowCheck = 0;
-         Arr a('P', 2, 0, {"99", "10"});
-         Num n('P', 1, 0, "1");
-         Arr t('P', 2, 0, {"0", "0"});
-         AADAN(a.get(), n.get(), t.get());
-         return t.text();
-       },
-       "0,11", 0},
+       &AADAN,
+       {Array('P', 2, 0, {"99", "10"}), Number('P', 1, 0, "1")},
+       Array('P', 2, 0, {"0", "0"}),
+       "0,11",
+       RtError{0},
+       Check::kOff},
       {"ASUAN fits W but not T, check on: T keeps its value",
-       [] {
-         Arr a('P', 3, 0, {"-999", "5"});
-         Num n('P', 1, 0, "1");
-         Arr t('P', 1, 0, {"7", "7"});
-         ASUAN(a.get(), n.get(), t.get());
-         return t.text();
-       },
-       "7,4", 81},
-      {"ASRAN, AARNA, ASRAA round",
-       [] {
-         Arr a('P', 1, 2, {"1.25"});
-         Num n('P', 1, 2, "0.20");
-         Arr t('P', 1, 1, {"0"});
-         ASRAN(a.get(), n.get(), t.get());
-         Arr u('P', 1, 1, {"0"});
-         AARNA(n.get(), a.get(), u.get());
-         Arr v('P', 1, 1, {"0"});
-         ASRAA(a.get(), a.get(), v.get());
-         return t.text() + "|" + u.text() + "|" + v.text();
-       },
-       "1.1|1.5|0.0", 0},
+       &ASUAN,
+       {Array('P', 3, 0, {"-999", "5"}), Number('P', 1, 0, "1")},
+       Array('P', 1, 0, {"7", "7"}),
+       "7,4",
+       kOverflow},
+      {"ASRAN rounds",
+       &ASRAN,
+       {Array('P', 1, 2, {"1.25"}), Number('P', 1, 2, "0.20")},
+       Array('P', 1, 1, {"0"}),
+       "1.1"},
+      {"AARNA rounds",
+       &AARNA,
+       {Number('P', 1, 2, "0.20"), Array('P', 1, 2, {"1.25"})},
+       Array('P', 1, 1, {"0"}),
+       "1.5"},
+      {"ASRAA of an array with itself",
+       &ASRAA,
+       {Array('P', 1, 2, {"1.25"}), SameAs(0)},
+       Array('P', 1, 1, {"0"}),
+       "0.0"},
       {"bases 0, 5 and 9 pair by position",
-       [] {
-         Arr a1('P', 2, 0, {"1", "2"}, 0);
-         Arr a2('P', 2, 0, {"10", "20"}, 5);
-         Arr t('P', 2, 0, {"0", "0"}, 9);
-         ASUAA(a2.get(), a1.get(), t.get());
-         return t.text();
-       },
-       "9,18", 0},
-  };
-  RunRows(rows, std::size(rows));
+       &ASUAA,
+       {Array('P', 2, 0, {"10", "20"}, 5), Array('P', 2, 0, {"1", "2"}, 0)},
+       Array('P', 2, 0, {"0", "0"}, 9),
+       "9,18"},
+  });
 }
 
 TEST_F(ArrayArithTest, NumberWithNumberAndAssignment) {
-  const Row rows[] = {
+  const Value a = Number('P', 2, 1, "10.5");
+  const Value b = Number('P', 1, 2, "0.25");
+  RunRows({
       {"AZAN 7 sets every element",
-       [] {
-         Num n('P', 1, 0, "7");
-         Arr t('Z', 2, 1, {"1.0", "2.0", "3.0"}, 4);
-         AZAN(n.get(), t.get());
-         return t.text();
-       },
-       "7.0,7.0,7.0", 0},
+       &AZAN,
+       {Number('P', 1, 0, "7")},
+       Array('Z', 2, 1, {"1.0", "2.0", "3.0"}, 4),
+       "7.0,7.0,7.0"},
       {"AZRN rounds into the elements",
-       [] {
-         Num n('P', 1, 2, "1.25");
-         Arr t('P', 1, 1, {"0", "0"});
-         AZRN(n.get(), t.get());
-         return t.text();
-       },
-       "1.3,1.3", 0},
+       &AZRN,
+       {Number('P', 1, 2, "1.25")},
+       Array('P', 1, 1, {"0", "0"}),
+       "1.3,1.3"},
       {"AZAN overflow, check on: every element keeps its value",
-       [] {
-         Num n('P', 3, 0, "123");
-         Arr t('P', 2, 0, {"1", "2"});
-         AZAN(n.get(), t.get());
-         return t.text();
-       },
-       "1,2", 81},
+       &AZAN,
+       {Number('P', 3, 0, "123")},
+       Array('P', 2, 0, {"1", "2"}),
+       "1,2",
+       kOverflow},
       {"AADNN 1 + 2 sets every element",
-       [] {
-         Num one('P', 1, 0, "1");
-         Num two('Z', 1, 0, "2");
-         Arr t('P', 2, 0, {"0", "0", "0", "0"});
-         AADNN(one.get(), two.get(), t.get());
-         return t.text();
-       },
-       "3,3,3,3", 0},
-      {"ASUNN, AMUNN, ADINN, ADRNN",
-       [] {
-         Num a('P', 2, 1, "10.5");
-         Num b('P', 1, 2, "0.25");
-         Arr s('P', 3, 1, {"0", "0"});
-         ASUNN(a.get(), b.get(), s.get());
-         Arr sr('P', 3, 1, {"0"});
-         ASRNN(a.get(), b.get(), sr.get());
-         Arr m('P', 3, 2, {"0"});
-         AMUNN(a.get(), b.get(), m.get());
-         Arr mr('P', 3, 1, {"0"});
-         AMRNN(a.get(), b.get(), mr.get());
-         Arr d('P', 3, 1, {"0"});
-         ADINN(b.get(), a.get(), d.get());
-         Arr dr('P', 1, 3, {"0"});
-         ADRNN(b.get(), a.get(), dr.get());
-         return s.text() + "|" + sr.text() + "|" + m.text() + "|" + mr.text() + "|" + d.text() +
-                "|" + dr.text();
-       },
-       "10.2,10.2|10.3|2.62|2.6|0.0|0.024", 0},
+       &AADNN,
+       {Number('P', 1, 0, "1"), Number('Z', 1, 0, "2")},
+       Array('P', 2, 0, {"0", "0", "0", "0"}),
+       "3,3,3,3"},
+      {"ASUNN", &ASUNN, {a, b}, Array('P', 3, 1, {"0", "0"}), "10.2,10.2"},
+      {"ASRNN", &ASRNN, {a, b}, Array('P', 3, 1, {"0"}), "10.3"},
+      {"AMUNN", &AMUNN, {a, b}, Array('P', 3, 2, {"0"}), "2.62"},
+      {"AMRNN", &AMRNN, {a, b}, Array('P', 3, 1, {"0"}), "2.6"},
+      {"ADINN", &ADINN, {b, a}, Array('P', 3, 1, {"0"}), "0.0"},
+      {"ADRNN", &ADRNN, {b, a}, Array('P', 1, 3, {"0"}), "0.024"},
       {"AARNN rounds",
-       [] {
-         Num a('P', 1, 2, "-2.95");
-         Num b('P', 1, 1, "1.0");
-         Arr t('P', 1, 1, {"0", "0"});
-         AARNN(a.get(), b.get(), t.get());
-         return t.text();
-       },
-       "-2.0,-2.0", 0},
-      {"AZAA truncates, AZRA rounds, by position",
-       [] {
-         Arr a('Z', 1, 2, {"1.25", "2.34", "3.99"}, 0);
-         Arr t('P', 1, 1, {"0", "0"});
-         AZAA(a.get(), t.get());
-         Arr u('P', 1, 1, {"0", "0"});
-         AZRA(a.get(), u.get());
-         return t.text() + "|" + u.text();
-       },
-       "1.2,2.3|1.3,2.3", 0},
-  };
-  RunRows(rows, std::size(rows));
+       &AARNN,
+       {Number('P', 1, 2, "-2.95"), Number('P', 1, 1, "1.0")},
+       Array('P', 1, 1, {"0", "0"}),
+       "-2.0,-2.0"},
+      {"AZAA truncates by position",
+       &AZAA,
+       {Array('Z', 1, 2, {"1.25", "2.34", "3.99"}, 0)},
+       Array('P', 1, 1, {"0", "0"}),
+       "1.2,2.3"},
+      {"AZRA rounds by position",
+       &AZRA,
+       {Array('Z', 1, 2, {"1.25", "2.34", "3.99"}, 0)},
+       Array('P', 1, 1, {"0", "0"}),
+       "1.3,2.3"},
+  });
 }
 
 TEST_F(ArrayArithTest, ReportsNameTheArrayRoutine) {

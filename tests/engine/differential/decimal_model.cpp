@@ -69,91 +69,6 @@ bool SameValue(const ModelNumber& a, const ModelNumber& b) {
          a.digits.TimesPow10(p - a.precision) == b.digits.TimesPow10(p - b.precision);
 }
 
-Arity ArityOf(Routine routine) {
-  switch (routine) {
-    case Routine::NADNN:
-    case Routine::NARNN:
-    case Routine::NSUNN:
-    case Routine::NSRNN:
-    case Routine::NMUNN:
-    case Routine::NMRNN:
-    case Routine::NDINN:
-    case Routine::NDRNN:
-      return Arity::TwoOperands;
-    case Routine::NDMNNN:
-      return Arity::DivRem;
-    default:
-      return Arity::OneOperand;
-  }
-}
-
-const char* NameOf(Routine routine) {
-  switch (routine) {
-    case Routine::NASN:
-      return "NASN";
-    case Routine::NZAN:
-      return "NZAN";
-    case Routine::NZRN:
-      return "NZRN";
-    case Routine::NAPN:
-      return "NAPN";
-    case Routine::NADN:
-      return "NADN";
-    case Routine::NARN:
-      return "NARN";
-    case Routine::NSPN:
-      return "NSPN";
-    case Routine::NSUN:
-      return "NSUN";
-    case Routine::NSRN:
-      return "NSRN";
-    case Routine::NADNN:
-      return "NADNN";
-    case Routine::NARNN:
-      return "NARNN";
-    case Routine::NSUNN:
-      return "NSUNN";
-    case Routine::NSRNN:
-      return "NSRNN";
-    case Routine::NMPN:
-      return "NMPN";
-    case Routine::NMUN:
-      return "NMUN";
-    case Routine::NMRN:
-      return "NMRN";
-    case Routine::NMUNN:
-      return "NMUNN";
-    case Routine::NMRNN:
-      return "NMRNN";
-    case Routine::NDPN:
-      return "NDPN";
-    case Routine::NDIN:
-      return "NDIN";
-    case Routine::NDRN:
-      return "NDRN";
-    case Routine::NDINN:
-      return "NDINN";
-    case Routine::NDRNN:
-      return "NDRNN";
-    case Routine::NDMNNN:
-      return "NDMNNN";
-  }
-  return "?";
-}
-
-bool UsesCallerRoundMode(Routine routine) {
-  switch (routine) {
-    case Routine::NASN:
-    case Routine::NAPN:
-    case Routine::NSPN:
-    case Routine::NMPN:
-    case Routine::NDPN:
-      return true;
-    default:
-      return false;
-  }
-}
-
 void DecimalModel::NASN(const ModelNumber& source, ModelNumber& target) {
   if (&source == &target) return;
   // Same shape and format: a plain copy, which keeps a negative zero.
@@ -173,20 +88,6 @@ void DecimalModel::NASN(const ModelNumber& source, ModelNumber& target) {
   // A zero is positive; digits lost on the left (overflow check off) keep the source's sign.
   target.digits = kept.ModPow10(target.TotLen());
   target.negative = zero ? false : source.negative;
-}
-
-void DecimalModel::NZAN(const ModelNumber& source, ModelNumber& target) {
-  int saved = roundMode;
-  roundMode = 0;
-  NASN(source, target);
-  roundMode = saved;
-}
-
-void DecimalModel::NZRN(const ModelNumber& source, ModelNumber& target) {
-  int saved = roundMode;
-  roundMode = 1;
-  NASN(source, target);
-  roundMode = saved;
 }
 
 void DecimalModel::NAPN(const ModelNumber& x, ModelNumber& t) {
@@ -275,13 +176,32 @@ void DecimalModel::NDPN(const ModelNumber& x, ModelNumber& t) {
   NASN(copy, t);
 }
 
-template <typename Apply>
-void DecimalModel::ThroughTemporary(const ModelNumber& a, const ModelNumber& b, ModelNumber& t,
-                                    Apply apply) {
+void DecimalModel::Apply(Operation operation, const ModelNumber& x, ModelNumber& t) {
+  switch (operation) {
+    case Operation::Assign:
+      NASN(x, t);
+      break;
+    case Operation::Add:
+      NAPN(x, t);
+      break;
+    case Operation::Subtract:
+      NSPN(x, t);
+      break;
+    case Operation::Multiply:
+      NMPN(x, t);
+      break;
+    case Operation::Divide:
+      NDPN(x, t);
+      break;
+  }
+}
+
+void DecimalModel::ThroughTemporary(Operation operation, const ModelNumber& a, const ModelNumber& b,
+                                    ModelNumber& t) {
   ModelNumber temp = MakeZero('P', std::max({a.intLen, b.intLen, t.intLen}),
                               std::max({a.precision, b.precision, t.precision}));
   NASN(a, temp);
-  apply(b, temp);
+  Apply(operation, b, temp);
   NASN(temp, t);
 }
 
@@ -300,99 +220,17 @@ void DecimalModel::DivRem(const ModelNumber& a, const ModelNumber& b, ModelNumbe
 
 void DecimalModel::Run(Routine routine, const ModelNumber& a, const ModelNumber& b, ModelNumber& r,
                        ModelNumber& t) {
+  const RoutineTraits& traits = TraitsOf(routine);
   int saved = roundMode;
-  auto add = [this](const ModelNumber& x, ModelNumber& y) { NAPN(x, y); };
-  auto subtract = [this](const ModelNumber& x, ModelNumber& y) { NSPN(x, y); };
-  auto multiply = [this](const ModelNumber& x, ModelNumber& y) { NMPN(x, y); };
-  auto divide = [this](const ModelNumber& x, ModelNumber& y) { NDPN(x, y); };
-  switch (routine) {
-    case Routine::NASN:
-      NASN(a, t);
+  if (traits.rounding != Rounding::Caller) roundMode = traits.rounding == Rounding::Round ? 1 : 0;
+  switch (traits.arity) {
+    case Arity::OneOperand:
+      Apply(traits.operation, a, t);
       break;
-    case Routine::NZAN:
-      NZAN(a, t);
+    case Arity::TwoOperands:
+      ThroughTemporary(traits.operation, a, b, t);
       break;
-    case Routine::NZRN:
-      NZRN(a, t);
-      break;
-    case Routine::NAPN:
-      NAPN(a, t);
-      break;
-    case Routine::NADN:
-      roundMode = 0;
-      NAPN(a, t);
-      break;
-    case Routine::NARN:
-      roundMode = 1;
-      NAPN(a, t);
-      break;
-    case Routine::NSPN:
-      NSPN(a, t);
-      break;
-    case Routine::NSUN:
-      roundMode = 0;
-      NSPN(a, t);
-      break;
-    case Routine::NSRN:
-      roundMode = 1;
-      NSPN(a, t);
-      break;
-    case Routine::NADNN:
-      roundMode = 0;
-      ThroughTemporary(a, b, t, add);
-      break;
-    case Routine::NARNN:
-      roundMode = 1;
-      ThroughTemporary(a, b, t, add);
-      break;
-    case Routine::NSUNN:
-      roundMode = 0;
-      ThroughTemporary(a, b, t, subtract);
-      break;
-    case Routine::NSRNN:
-      roundMode = 1;
-      ThroughTemporary(a, b, t, subtract);
-      break;
-    case Routine::NMPN:
-      NMPN(a, t);
-      break;
-    case Routine::NMUN:
-      roundMode = 0;
-      NMPN(a, t);
-      break;
-    case Routine::NMRN:
-      roundMode = 1;
-      NMPN(a, t);
-      break;
-    case Routine::NMUNN:
-      roundMode = 0;
-      ThroughTemporary(a, b, t, multiply);
-      break;
-    case Routine::NMRNN:
-      roundMode = 1;
-      ThroughTemporary(a, b, t, multiply);
-      break;
-    case Routine::NDPN:
-      NDPN(a, t);
-      break;
-    case Routine::NDIN:
-      roundMode = 0;
-      NDPN(a, t);
-      break;
-    case Routine::NDRN:
-      roundMode = 1;
-      NDPN(a, t);
-      break;
-    case Routine::NDINN:
-      roundMode = 0;
-      ThroughTemporary(a, b, t, divide);
-      break;
-    case Routine::NDRNN:
-      roundMode = 1;
-      ThroughTemporary(a, b, t, divide);
-      break;
-    case Routine::NDMNNN:
-      roundMode = 0;
+    case Arity::DivRem:
       DivRem(a, b, r, t);
       break;
   }

@@ -37,6 +37,8 @@ using model::BigUnsigned;
 using model::DecimalModel;
 using model::ModelNumber;
 using model::NameOf;
+using model::Operation;
+using model::OperationOf;
 using model::Routine;
 
 constexpr std::uint64_t kDefaultSeed = 0x7a5e'2026'1222ULL;
@@ -154,80 +156,28 @@ class EngineNumber {
   bool ok_ = false;
 };
 
+void Invoke(RtObject* (*routine)(const RtObject*, RtObject*), RtObject* a, RtObject*, RtObject*,
+            RtObject* t) {
+  routine(a, t);
+}
+void Invoke(RtObject* (*routine)(const RtObject*, const RtObject*, RtObject*), RtObject* a,
+            RtObject* b, RtObject*, RtObject* t) {
+  routine(a, b, t);
+}
+void Invoke(RtObject* (*routine)(const RtObject*, const RtObject*, RtObject*, RtObject*),
+            RtObject* a, RtObject* b, RtObject* r, RtObject* t) {
+  routine(a, b, r, t);
+}
+
+// The engine routine of the model routine's name.
 void RunEngine(Routine routine, RtObject* a, RtObject* b, RtObject* r, RtObject* t) {
   switch (routine) {
-    case Routine::NASN:
-      NASN(a, t);
-      break;
-    case Routine::NZAN:
-      NZAN(a, t);
-      break;
-    case Routine::NZRN:
-      NZRN(a, t);
-      break;
-    case Routine::NAPN:
-      NAPN(a, t);
-      break;
-    case Routine::NADN:
-      NADN(a, t);
-      break;
-    case Routine::NARN:
-      NARN(a, t);
-      break;
-    case Routine::NSPN:
-      NSPN(a, t);
-      break;
-    case Routine::NSUN:
-      NSUN(a, t);
-      break;
-    case Routine::NSRN:
-      NSRN(a, t);
-      break;
-    case Routine::NADNN:
-      NADNN(a, b, t);
-      break;
-    case Routine::NARNN:
-      NARNN(a, b, t);
-      break;
-    case Routine::NSUNN:
-      NSUNN(a, b, t);
-      break;
-    case Routine::NSRNN:
-      NSRNN(a, b, t);
-      break;
-    case Routine::NMPN:
-      NMPN(a, t);
-      break;
-    case Routine::NMUN:
-      NMUN(a, t);
-      break;
-    case Routine::NMRN:
-      NMRN(a, t);
-      break;
-    case Routine::NMUNN:
-      NMUNN(a, b, t);
-      break;
-    case Routine::NMRNN:
-      NMRNN(a, b, t);
-      break;
-    case Routine::NDPN:
-      NDPN(a, t);
-      break;
-    case Routine::NDIN:
-      NDIN(a, t);
-      break;
-    case Routine::NDRN:
-      NDRN(a, t);
-      break;
-    case Routine::NDINN:
-      NDINN(a, b, t);
-      break;
-    case Routine::NDRNN:
-      NDRNN(a, b, t);
-      break;
-    case Routine::NDMNNN:
-      NDMNNN(a, b, r, t);
-      break;
+#define TARVEX_RUN_ENGINE_ROUTINE(name, operation, rounding, arity) \
+  case Routine::name:                                               \
+    Invoke(&tarvex::name, a, b, r, t);                              \
+    break;
+    TARVEX_MODEL_ROUTINES(TARVEX_RUN_ENGINE_ROUTINE)
+#undef TARVEX_RUN_ENGINE_ROUTINE
   }
 }
 
@@ -456,9 +406,8 @@ class CaseMaker {
     b = OneIn(8) ? SameMagnitude(a) : Number();
     t = OneIn(8) ? SameMagnitude(a) : Number();
     c.number[kR] = Number();
-    bool divides = routine == Routine::NDPN || routine == Routine::NDIN ||
-                   routine == Routine::NDRN || routine == Routine::NDINN ||
-                   routine == Routine::NDRNN || routine == Routine::NDMNNN;
+    const Operation operation = OperationOf(routine);
+    const bool divides = operation == Operation::Divide;
     if (divides && OneIn(20)) {
       ModelNumber& divisor = ArityOf(routine) == Arity::OneOperand ? a : b;
       divisor.digits = BigUnsigned();
@@ -474,14 +423,9 @@ class CaseMaker {
       t = Value(a);
       t.format = OneIn(2) ? 'P' : 'Z';
     }
-    bool adds = routine == Routine::NAPN || routine == Routine::NADN || routine == Routine::NARN ||
-                routine == Routine::NADNN || routine == Routine::NARNN;
-    bool subtracts = routine == Routine::NSPN || routine == Routine::NSUN ||
-                     routine == Routine::NSRN || routine == Routine::NSUNN ||
-                     routine == Routine::NSRNN;
-    bool multiplies = routine == Routine::NMPN || routine == Routine::NMUN ||
-                      routine == Routine::NMRN || routine == Routine::NMUNN ||
-                      routine == Routine::NMRNN;
+    const bool adds = operation == Operation::Add;
+    const bool subtracts = operation == Operation::Subtract;
+    const bool multiplies = operation == Operation::Multiply;
     bool oneOperand = ArityOf(routine) == Arity::OneOperand;
     if ((adds || subtracts) && OneIn(8)) {
       if (oneOperand) {
@@ -546,14 +490,17 @@ TEST_P(Differential, EngineAgreesWithModel) {
                          << " cases differ (seed " << seed << ")";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Routines, Differential,
-    ::testing::Values(Routine::NASN, Routine::NZAN, Routine::NZRN, Routine::NAPN, Routine::NADN,
-                      Routine::NARN, Routine::NSPN, Routine::NSUN, Routine::NSRN, Routine::NADNN,
-                      Routine::NARNN, Routine::NSUNN, Routine::NSRNN, Routine::NMPN, Routine::NMUN,
-                      Routine::NMRN, Routine::NMUNN, Routine::NMRNN, Routine::NDPN, Routine::NDIN,
-                      Routine::NDRN, Routine::NDINN, Routine::NDRNN, Routine::NDMNNN),
-    [](const ::testing::TestParamInfo<Routine>& info) { return std::string(NameOf(info.param)); });
+std::vector<Routine> AllRoutines() {
+  std::vector<Routine> all;
+  for (const model::RoutineTraits& traits : model::kRoutines)
+    all.push_back(traits.routine);
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Routines, Differential, ::testing::ValuesIn(AllRoutines()),
+                         [](const ::testing::TestParamInfo<Routine>& info) {
+                           return std::string(NameOf(info.param));
+                         });
 
 }  // namespace
 }  // namespace tarvex
