@@ -9,19 +9,6 @@
 
 namespace tarvex {
 
-int NumStorageSize(const RtObject* obj) {
-  const int tot = TotLen(obj);
-  if (obj->IntLen < 0 || obj->Precision < 0) return 0;
-  if (IsZoned(obj)) return tot;
-  if (IsPacked(obj)) return tot / 2 + 1;
-  return 0;
-}
-
-bool HasDigits(const RtObject* obj) {
-  return obj != nullptr && obj->Storage != nullptr && (IsPacked(obj) || IsZoned(obj)) &&
-         obj->IntLen >= 0 && obj->Precision >= 0 && TotLen(obj) >= 1;
-}
-
 namespace digits {
 
 void Store(RtObject* t, const int* window, std::uint8_t sign) {

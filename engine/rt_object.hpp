@@ -1,63 +1,11 @@
-// The fixed-point decimal number and its two digit encodings.
-//
-// Packed: TotLen / 2 + 1 bytes, two digits a byte, right-aligned, the sign (0xF positive,
-// 0xD negative) in the low nibble of the last byte. Zoned: TotLen bytes, a digit in each low
-// nibble, zone 0xF everywhere but the last byte, whose zone is the sign.
+// The value object and its constructors, attribute changes and storage lending.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
+#include "engine/rt_value.hpp"
+
 namespace tarvex {
-
-struct RtObject {
-  std::uint8_t Flags;
-  std::int8_t IntLen;     // digits before the point
-  std::int8_t Precision;  // digits after the point
-  std::uint8_t* Storage;  // the digit block; null when the object has none
-};
-static_assert(offsetof(RtObject, Flags) == 0);
-static_assert(offsetof(RtObject, IntLen) == 1);
-static_assert(offsetof(RtObject, Precision) == 2);
-static_assert(offsetof(RtObject, Storage) == alignof(std::uint8_t*));
-
-namespace rtflags {
-inline constexpr std::uint8_t kKindMask = 0xE0;
-inline constexpr std::uint8_t kKindArray = 0x20;
-inline constexpr std::uint8_t kFormatZoned = 0x10;
-inline constexpr std::uint8_t kFormatTestMask = 0x90;  // bit 7 and the format bit
-inline constexpr std::uint8_t kStorageModeMask = 0x0C;
-inline constexpr std::uint8_t kStorageLent = 0x08;
-inline constexpr std::uint8_t kChangeLockMask = 0x03;
-}  // namespace rtflags
-
-inline constexpr std::uint8_t kSignPositive = 0xF;
-inline constexpr std::uint8_t kSignNegative = 0xD;
-
-inline constexpr int kMaxIntLen = 37;
-inline constexpr int kMaxPrecision = 37;
-inline constexpr int kMaxTotLen = 74;
-
-inline bool IsPacked(const RtObject* n) {
-  return (n->Flags & rtflags::kFormatTestMask) == 0x00;
-}
-inline bool IsZoned(const RtObject* n) {
-  return (n->Flags & rtflags::kFormatTestMask) == rtflags::kFormatZoned;
-}
-inline bool IsLent(const RtObject* n) {
-  return (n->Flags & rtflags::kStorageModeMask) == rtflags::kStorageLent;
-}
-inline int TotLen(const RtObject* n) {
-  return n->IntLen + n->Precision;
-}
-
-// Bytes of the digit block for the object's attributes and format; 0 for a format that is
-// neither packed nor zoned, or for attributes no constructor makes (a negative count).
-int NumStorageSize(const RtObject* obj);
-
-// True when the object holds a digit block the engine can read: storage present, packed or
-// zoned, attributes non-negative with at least one digit. Anything else counts as no storage.
-bool HasDigits(const RtObject* obj);
 
 // Constructors: overwrite the whole header (a previous block is not released) and return obj.
 RtObject* NCOCC(std::int8_t intLen, std::int8_t precision, RtObject* obj);

@@ -1,0 +1,136 @@
+#include "engine/reference/assign.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/reference/digits.hpp"
+#include "engine/rt_state.hpp"
+#include "engine/work_rows.hpp"
+
+namespace tarvex::reference {
+namespace {
+
+// Writes target's TotLen digits from a zoned block (a digit in each low nibble, the sign in the
+// last byte's zone).
+void LoadFromZoned(const std::uint8_t* source, RtObject* target) {
+  const int tot = TotLen(target);
+  if (IsZoned(target)) {
+    for (int i = 0; i < tot - 1; ++i)
+      target->Storage[i] = source[i] | 0xF0;
+    target->Storage[tot - 1] = source[tot - 1];
+    return;
+  }
+  int window[WorkRows::kRow];
+  for (int i = 0; i < tot; ++i)
+    window[i] = source[i] & 0x0F;
+  digits::Store(target, window, static_cast<std::uint8_t>(source[tot - 1] >> 4));
+}
+
+// Writes target's TotLen digits from a packed block of the target's shape.
+void LoadFromPacked(const std::uint8_t* source, RtObject* target) {
+  const int size = TotLen(target) / 2 + 1;
+  if (IsPacked(target)) {
+    std::memcpy(target->Storage, source, static_cast<std::size_t>(size));
+    return;
+  }
+  const RtObject view{0, target->IntLen, target->Precision, const_cast<std::uint8_t*>(source)};
+  const int tot = TotLen(target);
+  for (int i = 0; i < tot; ++i)
+    target->Storage[i] = static_cast<std::uint8_t>(0xF0 | digits::At(&view, i));
+  target->Storage[tot - 1] =
+      static_cast<std::uint8_t>((digits::Sign(&view) << 4) | digits::At(&view, tot - 1));
+}
+
+using Loader = void (*)(const std::uint8_t*, RtObject*);
+
+RtObject* RunLoader(const char* mnemonic, Loader load, const std::uint8_t* source,
+                    RtObject* target) {
+  OperationScope op(mnemonic);
+  if (target->Storage == nullptr || target->IntLen < 0 || target->Precision < 0 ||
+      TotLen(target) < 1) {
+    RtRaise(RtError::NullInternalPointer);
+    return target;
+  }
+  if (source == nullptr) {
+    RtRaise(RtError::NullPointer);
+    return target;
+  }
+  if (IsPacked(target) || IsZoned(target)) load(source, target);
+  return target;
+}
+
+}  // namespace
+
+RtObject* NVZP(const std::uint8_t* source, RtObject* target) {
+  return RunLoader("NVZP", LoadFromZoned, source, target);
+}
+
+RtObject* NVPP(const std::uint8_t* source, RtObject* target) {
+  return RunLoader("NVPP", LoadFromPacked, source, target);
+}
+
+// Contract: on success the target holds the source aligned at the point (positive zero unless
+// the digits that made it non-zero fell left of the target, under OverflowCheck 0); on overflow
+// under OverflowCheck 1, or when either side has no digits, the target is unchanged.
+RtObject* NASN(const RtObject* source, RtObject* target) {
+  OperationScope op("NASN");
+  if (!HasDigits(target) || !HasDigits(source)) {
+    RtRaise(RtError::NullInternalPointer);
+    return target;
+  }
+  if (source == target) return target;
+
+  if (source->IntLen == target->IntLen && source->Precision == target->Precision) {
+    if (IsPacked(source) && IsPacked(target)) {
+      LoadFromPacked(source->Storage, target);
+      return target;
+    }
+    if (IsZoned(source) && IsZoned(target)) {
+      LoadFromZoned(source->Storage, target);
+      return target;
+    }
+  }
+
+  // The row: guard position 0, integer positions 1..L, decimal positions L+1..L+P.
+  const int L = std::max(source->IntLen, target->IntLen);
+  const int P = std::max(source->Precision, target->Precision);
+  int* row = Rows().assign;
+  std::fill(row, row + L + P + 1, 0);
+  digits::ToRow(source, row, L - source->IntLen + 1);
+  const std::uint8_t sourceSign = digits::Sign(source);
+
+  const int last = L + target->Precision;  // the target's last decimal position
+  bool rounded = false;
+  if (Rt().RoundMode == 1 && target->Precision < source->Precision && row[last + 1] >= 5) {
+    digits::AddUnitAt(row, last, 0);
+    rounded = true;
+  }
+  const bool zero = !rounded && digits::RangeZero(row, 0, last);
+  const int first = L - target->IntLen + 1;
+  if (Rt().OverflowCheck == 1 && !zero && !digits::RangeZero(row, 0, first - 1)) {
+    RtRaise(RtError::NumericOverflow);
+    return target;
+  }
+  digits::Store(target, row + first, zero ? kSignPositive : sourceSign);
+  return target;
+}
+
+RtObject* NZAN(const RtObject* source, RtObject* target) {
+  OperationScope op("NZAN");
+  RoundModeScope mode(0);
+  return NASN(source, target);
+}
+
+RtObject* NZRN(const RtObject* source, RtObject* target) {
+  OperationScope op("NZRN");
+  RoundModeScope mode(1);
+  return NASN(source, target);
+}
+
+void WidestAttributes(const RtObject* a, const RtObject* b, std::int8_t* intLen,
+                      std::int8_t* precision, const RtObject* target) {
+  *intLen = std::max({a->IntLen, b->IntLen, target->IntLen});
+  *precision = std::max({a->Precision, b->Precision, target->Precision});
+}
+
+}  // namespace tarvex::reference

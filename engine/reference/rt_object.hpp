@@ -1,0 +1,24 @@
+// The digit-row engine's value objects: constructors, attribute changes, storage lending.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/rt_value.hpp"
+
+namespace tarvex::reference {
+
+// Constructors: overwrite the whole header (a previous block is not released) and return obj.
+RtObject* NCOCC(std::int8_t intLen, std::int8_t precision, RtObject* obj);
+RtObject* NCOCCC(char format, std::int8_t intLen, std::int8_t precision, RtObject* obj);
+RtObject* NCOCCN(std::int8_t intLen, std::int8_t precision, const RtObject* source, RtObject* obj);
+RtObject* NCOCII(char format, std::int16_t intLen, std::int16_t precision, RtObject* obj);
+RtObject* NCOII(std::int16_t intLen, std::int16_t precision, RtObject* obj);
+RtObject* NCON(const RtObject* source, RtObject* obj);
+
+RtObject* NCL(RtObject* obj);
+void NumDestroy(RtObject* obj);
+RtObject* NSGP(std::uint8_t* storage, RtObject* obj);
+RtObject* NTII(std::int16_t newIntLen, RtObject* obj);
+RtObject* NTPI(std::int16_t newPrecision, RtObject* obj);
+
+}  // namespace tarvex::reference

@@ -1,0 +1,369 @@
+// The word-wide engine against the digit-row engine, routine by routine, on random operands:
+// every shape up to 37.37 (and some wide 8-bit temporaries), both formats, both signs, zeros and
+// negative zeros, short and full values, all-nines, every RoundMode and OverflowCheck pairing,
+// aliased operands, objects without storage, and blocks with odd nibbles (digits above 9, other
+// sign nibbles, non-zero pad nibbles, odd zones). After each call the two runs must agree on
+// every byte of every object, on the headers, and on the whole engine state (LastError, Message,
+// RoundMode, OverflowCheck, Depth, CurrentOp).
+//
+// TARVEX_FAST_DIFF_SEED sets the seed (printed with every failure), TARVEX_FAST_DIFF_CASES the
+// number of cases per routine.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/engine.hpp"
+#include "engine/reference/engine.hpp"
+
+namespace tarvex {
+namespace {
+
+constexpr std::uint64_t kDefaultSeed = 0x14fa'57e0'2026ULL;
+constexpr int kDefaultCases = 6000;
+constexpr int kReportedFailures = 4;
+
+std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
+  const char* text = std::getenv(name);
+  if (text == nullptr || *text == '\0') return fallback;
+  return std::strtoull(text, nullptr, 0);
+}
+
+// One operand as raw header and bytes; built twice, once for each engine.
+struct Operand {
+  std::uint8_t flags = 0;
+  int intLen = 1;
+  int precision = 0;
+  bool hasStorage = true;
+  std::vector<std::uint8_t> bytes;
+};
+
+class Generator {
+ public:
+  explicit Generator(std::uint64_t seed) : rng_(seed) {}
+
+  int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  bool Chance(int percent) { return Uniform(0, 99) < percent; }
+
+  Operand Make() {
+    Operand o;
+    const int shape = Uniform(0, 99);
+    if (shape < 8) {  // a wide temporary, as the 8-bit constructors make
+      o.intLen = Uniform(0, 80);
+      o.precision = Uniform(0, 60);
+    } else if (shape < 30) {  // a small everyday shape
+      o.intLen = Uniform(0, 9);
+      o.precision = Uniform(0, 4);
+    } else {
+      o.intLen = Uniform(0, 37);
+      o.precision = Uniform(0, 37);
+    }
+    if (o.intLen + o.precision == 0) o.intLen = 1;
+    if (Chance(50)) o.flags |= rtflags::kFormatZoned;
+    if (Chance(1)) o.hasStorage = false;
+
+    const int tot = o.intLen + o.precision;
+    std::vector<int> digits(static_cast<std::size_t>(tot), 0);
+    const int fill = Uniform(0, 9);
+    int significant = tot;
+    if (fill < 2)
+      significant = 0;  // zero
+    else if (fill < 5)
+      significant = Uniform(0, tot);  // short value
+    for (int i = tot - significant; i < tot; ++i)
+      digits[static_cast<std::size_t>(i)] = Uniform(0, 9);
+    if (fill == 9) {  // all nines, or nines in the low places
+      for (int i = Uniform(0, tot - 1); i < tot; ++i)
+        digits[static_cast<std::size_t>(i)] = 9;
+    }
+    int sign = Chance(50) ? kSignNegative : kSignPositive;
+    int pad = 0;
+    int zone = 0xF;
+    if (Chance(6)) {  // odd nibbles
+      const int kind = Uniform(0, 4);
+      if (kind == 0) digits[static_cast<std::size_t>(Uniform(0, tot - 1))] = Uniform(10, 15);
+      if (kind == 1) sign = Uniform(0, 15);
+      if (kind == 2) pad = Uniform(1, 15);
+      if (kind == 3) zone = Uniform(0, 14);
+      if (kind == 4) {
+        for (int& d : digits)
+          d = Uniform(0, 15);
+        sign = Uniform(0, 15);
+      }
+    }
+    if (o.flags & rtflags::kFormatZoned) {
+      for (int i = 0; i < tot; ++i)
+        o.bytes.push_back(
+            static_cast<std::uint8_t>((zone << 4) | digits[static_cast<std::size_t>(i)]));
+      o.bytes.back() = static_cast<std::uint8_t>((sign << 4) | digits.back());
+    } else {
+      std::vector<int> nibbles;
+      if (tot % 2 == 0) nibbles.push_back(pad);
+      nibbles.insert(nibbles.end(), digits.begin(), digits.end());
+      nibbles.push_back(sign);
+      for (std::size_t i = 0; i < nibbles.size(); i += 2)
+        o.bytes.push_back(static_cast<std::uint8_t>((nibbles[i] << 4) | nibbles[i + 1]));
+    }
+    return o;
+  }
+
+  // Engine state before a call: both modes at their usual values most of the time.
+  void SetModes() {
+    RtState& s = Rt();
+    s.RoundMode = static_cast<std::uint16_t>(Chance(5) ? Uniform(2, 3) : Uniform(0, 1));
+    s.OverflowCheck = static_cast<std::uint16_t>(Chance(5) ? 2 : Uniform(0, 1));
+    s.LastError = static_cast<std::uint16_t>(Chance(20) ? 81 : 0);
+  }
+
+ private:
+  std::mt19937_64 rng_;
+};
+
+// An operand brought to life as an object with an engine-allocated block (the attribute
+// changes replace and release blocks).
+class Live {
+ public:
+  explicit Live(const Operand& o) {
+    if (o.hasStorage) {
+      NCOCCC((o.flags & rtflags::kFormatZoned) ? 'Z' : 'P', static_cast<std::int8_t>(o.intLen),
+             static_cast<std::int8_t>(o.precision), &obj_);
+      if (obj_.Storage != nullptr) std::memcpy(obj_.Storage, o.bytes.data(), o.bytes.size());
+    }
+    obj_.Flags = o.flags;
+    obj_.IntLen = static_cast<std::int8_t>(o.intLen);
+    obj_.Precision = static_cast<std::int8_t>(o.precision);
+  }
+  ~Live() { NumDestroy(&obj_); }
+  Live(Live&& other) noexcept : obj_(other.obj_) { other.obj_ = RtObject{0, 0, 0, nullptr}; }
+  Live(const Live&) = delete;
+  Live& operator=(const Live&) = delete;
+  RtObject* get() { return &obj_; }
+
+  std::vector<std::uint8_t> Block() const {
+    if (obj_.Storage == nullptr) return {};
+    return {obj_.Storage, obj_.Storage + NumStorageSize(&obj_)};
+  }
+  std::string Dump() const {
+    std::string out;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%c(%d,%d) ", (obj_.Flags & rtflags::kFormatZoned) ? 'Z' : 'P',
+                  obj_.IntLen, obj_.Precision);
+    out += buf;
+    if (obj_.Storage == nullptr) return out + "no storage";
+    for (std::uint8_t b : Block()) {
+      std::snprintf(buf, sizeof buf, "%02X", b);
+      out += buf;
+    }
+    return out;
+  }
+  bool SameAs(const Live& other) const {
+    return obj_.Flags == other.obj_.Flags && obj_.IntLen == other.obj_.IntLen &&
+           obj_.Precision == other.obj_.Precision &&
+           (obj_.Storage == nullptr) == (other.obj_.Storage == nullptr) && Block() == other.Block();
+  }
+
+ private:
+  RtObject obj_{};
+};
+
+struct StateSnapshot {
+  std::uint16_t lastError;
+  std::string message;
+  std::uint16_t roundMode;
+  std::uint16_t overflowCheck;
+  std::int16_t depth;
+  const char* currentOp;
+
+  static StateSnapshot Take() {
+    const RtState& s = Rt();
+    return {s.LastError, s.Message, s.RoundMode, s.OverflowCheck, s.Depth, s.CurrentOp};
+  }
+  bool operator==(const StateSnapshot& o) const {
+    return lastError == o.lastError && message == o.message && roundMode == o.roundMode &&
+           overflowCheck == o.overflowCheck && depth == o.depth &&
+           (currentOp == nullptr) == (o.currentOp == nullptr);
+  }
+};
+
+// A routine under test, called the same way on both engines. `slots` are up to four operands;
+// the call returns a number (comparisons) or 0.
+using Call = std::int16_t (*)(RtObject* const* slots);
+
+struct Pair {
+  const char* name;
+  int operands;
+  Call fast;
+  Call reference;
+};
+
+#define TARVEX_ONE(F)                                                         \
+  {                                                                           \
+#F, 2, [](RtObject* const* s) -> std::int16_t { F(s[0], s[1]); return 0; }, \
+    [](RtObject* const* s) -> std::int16_t { reference::F(s[0], s[1]); return 0; } \
+  }
+#define TARVEX_TWO(F)                                                               \
+  {                                                                                 \
+#F, 3, [](RtObject* const* s) -> std::int16_t { F(s[0], s[1], s[2]); return 0; }, \
+    [](RtObject* const* s) -> std::int16_t { reference::F(s[0], s[1], s[2]); return 0; } \
+  }
+#define TARVEX_TEST(F)                                                     \
+  {                                                                        \
+#F, 2, [](RtObject* const* s) -> std::int16_t { return F(s[0], s[1]); }, \
+    [](RtObject* const* s) -> std::int16_t { return reference::F(s[0], s[1]); } \
+  }
+#define TARVEX_SIGN(F)                                                                             \
+  {                                                                                                \
+#F, 1,                                                                                         \
+        [](RtObject* const* s)                                                                     \
+             -> std::int16_t { return F(s[0]); },                                                  \
+                                               [](RtObject* const* s)                              \
+                                                    -> std::int16_t { return reference::F(s[0]); } \
+  }
+
+const Pair kPairs[] = {
+    TARVEX_ONE(NASN),
+    TARVEX_ONE(NZAN),
+    TARVEX_ONE(NZRN),
+    TARVEX_ONE(NAPN),
+    TARVEX_ONE(NADN),
+    TARVEX_ONE(NARN),
+    TARVEX_ONE(NSPN),
+    TARVEX_ONE(NSUN),
+    TARVEX_ONE(NSRN),
+    TARVEX_TWO(NADNN),
+    TARVEX_TWO(NARNN),
+    TARVEX_TWO(NSUNN),
+    TARVEX_TWO(NSRNN),
+    TARVEX_ONE(NMPN),
+    TARVEX_ONE(NMUN),
+    TARVEX_ONE(NMRN),
+    TARVEX_TWO(NMUNN),
+    TARVEX_TWO(NMRNN),
+    TARVEX_ONE(NDPN),
+    TARVEX_ONE(NDIN),
+    TARVEX_ONE(NDRN),
+    TARVEX_TWO(NDINN),
+    TARVEX_TWO(NDRNN),
+    TARVEX_TEST(NEQN),
+    TARVEX_TEST(NGTN),
+    TARVEX_TEST(NLTN),
+    TARVEX_SIGN(NumIsNegative),
+    TARVEX_SIGN(NumIsZero),
+    TARVEX_SIGN(NumIsPositive),
+    {"NDMNNN", 4,
+     [](RtObject* const* s) -> std::int16_t {
+       NDMNNN(s[0], s[1], s[2], s[3]);
+       return 0;
+     },
+     [](RtObject* const* s) -> std::int16_t {
+       reference::NDMNNN(s[0], s[1], s[2], s[3]);
+       return 0;
+     }},
+    {"NTII", 1,
+     [](RtObject* const* s) -> std::int16_t {
+       NTII(s[0]->Precision, s[0]);
+       return 0;
+     },
+     [](RtObject* const* s) -> std::int16_t {
+       reference::NTII(s[0]->Precision, s[0]);
+       return 0;
+     }},
+    {"NTPI", 1,
+     [](RtObject* const* s) -> std::int16_t {
+       NTPI(s[0]->IntLen, s[0]);
+       return 0;
+     },
+     [](RtObject* const* s) -> std::int16_t {
+       reference::NTPI(s[0]->IntLen, s[0]);
+       return 0;
+     }},
+};
+
+#undef TARVEX_ONE
+#undef TARVEX_TWO
+#undef TARVEX_TEST
+#undef TARVEX_SIGN
+
+class FastAgainstReference : public ::testing::TestWithParam<Pair> {};
+
+TEST_P(FastAgainstReference, AgreesOnEveryByteAndTheState) {
+  const Pair& pair = GetParam();
+  const std::uint64_t seed =
+      EnvNumber("TARVEX_FAST_DIFF_SEED", kDefaultSeed) ^ std::hash<std::string>{}(pair.name);
+  const int cases = static_cast<int>(EnvNumber("TARVEX_FAST_DIFF_CASES", kDefaultCases));
+  Generator gen(seed);
+  int failures = 0;
+  for (int c = 0; c < cases && failures < kReportedFailures; ++c) {
+    std::vector<Operand> operands;
+    for (int k = 0; k < pair.operands; ++k)
+      operands.push_back(gen.Make());
+    // Which slot is which object: now and then an operand is the target itself.
+    int alias[4] = {0, 1, 2, 3};
+    if (pair.operands >= 2 && gen.Chance(8)) {
+      const int from = gen.Uniform(0, pair.operands - 1);
+      alias[from] = gen.Uniform(0, pair.operands - 1);
+    }
+    ResetEngine();
+    gen.SetModes();
+    const RtState before = Rt();
+
+    std::vector<Live> fastObjects, refObjects;
+    fastObjects.reserve(4);
+    refObjects.reserve(4);
+    for (const Operand& o : operands) {
+      fastObjects.emplace_back(o);
+      refObjects.emplace_back(o);
+    }
+    RtObject* fastSlots[4];
+    RtObject* refSlots[4];
+    for (int k = 0; k < pair.operands; ++k) {
+      fastSlots[k] = fastObjects[static_cast<std::size_t>(alias[k])].get();
+      refSlots[k] = refObjects[static_cast<std::size_t>(alias[k])].get();
+    }
+
+    Rt() = before;
+    const std::int16_t refAnswer = pair.reference(refSlots);
+    const StateSnapshot refState = StateSnapshot::Take();
+    Rt() = before;
+    const std::int16_t fastAnswer = pair.fast(fastSlots);
+    const StateSnapshot fastState = StateSnapshot::Take();
+
+    bool same = refAnswer == fastAnswer && refState == fastState;
+    for (std::size_t k = 0; k < operands.size(); ++k)
+      same = same && fastObjects[k].SameAs(refObjects[k]);
+    if (same) continue;
+    ++failures;
+    std::string report = std::string(pair.name) + " case " + std::to_string(c) + " seed " +
+                         std::to_string(EnvNumber("TARVEX_FAST_DIFF_SEED", kDefaultSeed)) +
+                         " RoundMode " + std::to_string(before.RoundMode) + " OverflowCheck " +
+                         std::to_string(before.OverflowCheck) + " aliases";
+    for (int k = 0; k < pair.operands; ++k)
+      report += " " + std::to_string(alias[k]);
+    report += "\n";
+    for (std::size_t k = 0; k < operands.size(); ++k) {
+      const Live input(operands[k]);
+      report += "  in  " + input.Dump() + "\n  ref " + refObjects[k].Dump() + "\n  fast " +
+                fastObjects[k].Dump() + "\n";
+    }
+    report += "  ref  answer " + std::to_string(refAnswer) + " error " +
+              std::to_string(refState.lastError) + " '" + refState.message + "' depth " +
+              std::to_string(refState.depth) + "\n";
+    report += "  fast answer " + std::to_string(fastAnswer) + " error " +
+              std::to_string(fastState.lastError) + " '" + fastState.message + "' depth " +
+              std::to_string(fastState.depth) + "\n";
+    ADD_FAILURE() << report;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRoutine, FastAgainstReference, ::testing::ValuesIn(kPairs),
+                         [](const ::testing::TestParamInfo<Pair>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace tarvex
