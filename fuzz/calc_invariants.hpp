@@ -68,6 +68,19 @@ inline std::string CheckArrayField(std::string_view field) {
   return "";
 }
 
+// The position just past the closing quote of the quoted text that starts at `open` (escapes
+// \" and \\), or npos when it is not closed.
+inline std::size_t QuotedTextEnd(std::string_view text, std::size_t open) {
+  for (std::size_t i = open + 1; i < text.size(); ++i) {
+    if (text[i] == '\\') {
+      ++i;
+    } else if (text[i] == '"') {
+      return i + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
 inline std::string CheckCalcLine(std::string_view line) {
   const calc::LineResult r = calc::RunCalcLine(line);
   if (r.skipped) return r.output.empty() ? "" : "a skipped line has output";
@@ -76,22 +89,31 @@ inline std::string CheckCalcLine(std::string_view line) {
   if (r.inputError) {
     if (!r.output.starts_with("input error: ")) return "input error without its prefix";
   } else {
-    const std::size_t err = r.output.find("err=");
-    if (err == std::string::npos || r.output.find(" msg=") == std::string::npos)
-      return "output without err= and msg=";
-    // The fields before err= are separated by single blanks; arrays start with AP or AZ.
-    const std::string_view fields = std::string_view(r.output).substr(0, err);
+    // The fields before err= are separated by single blanks; arrays start with AP or AZ. A text
+    // the routine wrote (out="...") is one field, whatever blanks or err= it holds.
+    const std::string_view output = r.output;
     std::size_t from = 0;
-    while (from < fields.size()) {
-      std::size_t to = fields.find(' ', from);
-      if (to == std::string_view::npos) to = fields.size();
-      const std::string_view field = fields.substr(from, to - from);
+    while (!output.substr(from).starts_with("err=")) {
+      std::size_t to = 0;
+      if (output.substr(from).starts_with("out=\"")) {
+        to = QuotedTextEnd(output, from + 4);
+        if (to == std::string_view::npos) return "an out= text without its closing quote";
+      } else {
+        to = output.find(' ', from);
+        if (to == std::string_view::npos) return "output without err= and msg=";
+      }
+      const std::string_view field = output.substr(from, to - from);
+      if (field.empty()) return "fields not separated by single blanks";
       if (field.size() > 2 && field[0] == 'A' && (field[1] == 'P' || field[1] == 'Z')) {
         const std::string broken = CheckArrayField(field);
         if (!broken.empty()) return broken;
       }
+      if (to >= output.size() || output[to] != ' ') return "fields not separated by single blanks";
       from = to + 1;
     }
+    const std::size_t msg = output.find(' ', from);
+    if (msg == std::string_view::npos || !output.substr(msg).starts_with(" msg="))
+      return "output without err= and msg=";
   }
   if (Rt().Depth != 0) return "engine depth not back at 0";
   return "";

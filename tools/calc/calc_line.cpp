@@ -100,6 +100,10 @@ struct CallGuard {
 
 LineResult RunCalcLine(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  // Before the blank and comment test: a reader keeps only the start of an over-long line,
+  // which may be all blanks.
+  if (line.size() > kMaxLineLength)
+    return Refuse("line longer than " + std::to_string(kMaxLineLength) + " characters");
   std::size_t first = 0;
   while (first < line.size() && IsBlank(line[first]))
     ++first;
@@ -108,8 +112,6 @@ LineResult RunCalcLine(std::string_view line) {
     r.skipped = true;
     return r;
   }
-  if (line.size() > kMaxLineLength)
-    return Refuse("line longer than " + std::to_string(kMaxLineLength) + " characters");
   if (line.find('\0') != std::string_view::npos) return Refuse("the line holds a NUL byte");
   // One line in, one line out: a caller that did not split at line ends gets no second line.
   if (line.find('\n') != std::string_view::npos) return Refuse("the line holds a line break");

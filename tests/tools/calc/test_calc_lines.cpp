@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,37 @@ TEST(CalcLines, BuiltLines) {
     const std::string line = BuildCalcLine(bytes.data(), bytes.size());
     const std::string failure = CheckCalcLine(line);
     ASSERT_EQ(failure, "") << "seed " << kSeed << ", line " << i << ": " << line;
+  }
+}
+
+// Every line of the calculator's end-to-end cases keeps the properties, texts with blanks
+// among their output (out="-12 AP") included.
+TEST(CalcLines, EveryCaseLine) {
+  int lines = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(TARVEX_CALC_CASES_DIR)) {
+    if (entry.path().extension() != ".in") continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      ++lines;
+      const std::string failure = CheckCalcLine(line);
+      EXPECT_EQ(failure, "") << entry.path().filename().string() << ": " << line;
+    }
+  }
+  EXPECT_GT(lines, 300);
+}
+
+TEST(CalcLines, QuotedOutputTexts) {
+  const char* const lines[] = {
+      "NOUPH P3.0:-12 \"[NA AP]\"",
+      "NOUPH P3.0:5 \"[PB err=1 ][PA msg=]\"",
+      "NOUPH P3.0:5 \"[PB\\\" ][PA  \\\\]\"",
+  };
+  for (const char* line : lines) {
+    const calc::LineResult r = calc::RunCalcLine(line);
+    EXPECT_FALSE(r.inputError) << line << ": " << r.output;
+    EXPECT_NE(r.output.find("out=\""), std::string::npos) << line << ": " << r.output;
+    EXPECT_EQ(CheckCalcLine(line), "") << line << ": " << r.output;
   }
 }
 

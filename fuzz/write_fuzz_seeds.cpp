@@ -1,0 +1,144 @@
+// Writes the seed corpus of every fuzz target from the project's own test inputs, so that a
+// run starts from the cases the tests already know:
+//   fuzz_calc_line       every line of the calculator's end-to-end cases
+//   fuzz_number_text     every quoted text of the text tests and the calculator's cases, behind
+//                        two headers (point '.', 9.2 packed; point ',', 9.2 zoned)
+//   fuzz_attribute_text  every quoted text holding a '[' of the text tests, the calculator's
+//                        cases, the examples and the form programs, behind a header, once more
+//                        with allocations failing after the first
+//   fuzz_model_reader    the module's own segment (an empty input) and that segment cut short
+// usage: write_fuzz_seeds SOURCE_DIR OUTPUT_DIR
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<fs::path> FilesIn(const fs::path& dir, std::string_view extension) {
+  std::vector<fs::path> files;
+  if (!fs::is_directory(dir)) return files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().extension() == extension) files.push_back(entry.path());
+  }
+  return files;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+// The "..." texts of C++ or Lua source or of calculator lines, with \" and \\ undone.
+std::vector<std::string> QuotedTexts(const std::string& text) {
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '"') continue;
+    std::string value;
+    std::size_t j = i + 1;
+    for (; j < text.size() && text[j] != '"' && text[j] != '\n'; ++j) {
+      if (text[j] == '\\' && j + 1 < text.size()) ++j;
+      value += text[j];
+    }
+    if (j < text.size() && text[j] == '"') texts.push_back(value);
+    i = j;
+  }
+  return texts;
+}
+
+class SeedWriter {
+ public:
+  SeedWriter(fs::path dir) : dir_(std::move(dir)) { fs::create_directories(dir_); }
+  void Add(const std::string& bytes) {
+    if (!written_.insert(bytes).second) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "seed-%016zx", std::hash<std::string>{}(bytes));
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  std::size_t Count() const { return written_.size(); }
+
+ private:
+  fs::path dir_;
+  std::set<std::string> written_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fputs("usage: write_fuzz_seeds SOURCE_DIR OUTPUT_DIR\n", stderr);
+    return 2;
+  }
+  const fs::path source = argv[1];
+  const fs::path output = argv[2];
+  fs::remove_all(output);  // seeds of cases that are gone go too
+
+  std::vector<std::string> calcLines;
+  for (const fs::path& file : FilesIn(source / "tests/tools/calc", ".in")) {
+    for (std::string& line : Lines(ReadFile(file)))
+      calcLines.push_back(std::move(line));
+  }
+  std::vector<std::string> texts;
+  std::vector<fs::path> sources = FilesIn(source / "tests/text", ".cpp");
+  for (const char* dir : {"examples", "tests/tools/form/programs"}) {
+    for (const fs::path& file : FilesIn(source / dir, ".lua"))
+      sources.push_back(file);
+  }
+  for (const fs::path& file : sources) {
+    for (std::string& text : QuotedTexts(ReadFile(file)))
+      texts.push_back(std::move(text));
+  }
+  for (const std::string& line : calcLines) {
+    for (std::string& text : QuotedTexts(line))
+      texts.push_back(std::move(text));
+  }
+
+  SeedWriter calc(output / "fuzz_calc_line");
+  for (const std::string& line : calcLines)
+    calc.Add(line);
+
+  // The header bytes: point index, IntLen, Precision (each taken modulo), then the flags.
+  SeedWriter number(output / "fuzz_number_text");
+  for (const std::string& text : texts) {
+    number.Add(std::string("\x00\x09\x02\x00", 4) + text);
+    number.Add(std::string("\x01\x09\x02\x01", 4) + text);
+  }
+
+  // The header bytes: precision and the allocation-failure control, IntLen, 8 digit bytes.
+  SeedWriter attributes(output / "fuzz_attribute_text");
+  const std::string digits = "\x12\x34\x56\x78\x90\x12\x34\x5D";
+  for (const std::string& text : texts) {
+    if (text.find('[') == std::string::npos) continue;
+    attributes.Add(std::string("\x02\x09", 2) + digits + text);
+    attributes.Add(std::string("\x81\x09", 2) + digits + text);
+  }
+
+  // A trailing byte of an input of 3n + 1 bytes cuts that many bytes off the segment's end.
+  SeedWriter model(output / "fuzz_model_reader");
+  model.Add("");
+  for (int cut : {1, 2, 4, 16, 64, 200})
+    model.Add(std::string(1, static_cast<char>(cut)));
+
+  std::printf("seeds: %zu calculator lines, %zu number texts, %zu attribute texts, %zu models\n",
+              calc.Count(), number.Count(), attributes.Count(), model.Count());
+  return calc.Count() > 0 && number.Count() > 0 && attributes.Count() > 0 ? 0 : 1;
+}
