@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/engine.hpp"
+#include "host/host_texts.hpp"
 #include "text/attributes.hpp"
 #include "text/number_to_text.hpp"
 #include "text/text_state.hpp"
@@ -178,14 +179,14 @@ inline std::string CheckAttributeText(const std::uint8_t* data, std::size_t size
       n.Storage[i] = static_cast<std::uint8_t>(i < 8 ? data[2 + i] : 0x99);
     char full[4096];
     NOUPH(&n, list, full, sizeof full);
-    char out[kDisplayTextMax + 1 + 4];
+    char out[kWindowTextMax + 1 + 4];
     std::memset(out, 0x7E, sizeof out);
-    NOUPH(&n, list, out, kDisplayTextMax + 1);
-    if (std::memcmp(out + kDisplayTextMax + 1, "\x7E\x7E\x7E\x7E", 4) != 0) {
+    NOUPH(&n, list, out, kWindowTextMax + 1);
+    if (std::memcmp(out + kWindowTextMax + 1, "\x7E\x7E\x7E\x7E", 4) != 0) {
       failure = "display text written past its bound";
-    } else if (std::strlen(out) > static_cast<std::size_t>(kDisplayTextMax)) {
-      failure = "display text over 511 characters";
-    } else if (std::string(full).substr(0, kDisplayTextMax) != out) {
+    } else if (std::strlen(out) > kWindowTextMax) {
+      failure = "display text longer than the window text bound";
+    } else if (std::string(full).substr(0, kWindowTextMax) != out) {
       failure = "a bounded display text is not the start of the whole one";
     } else if (Rt().LastError != 0) {
       failure = "formatting raised " + std::to_string(Rt().LastError);

@@ -50,6 +50,9 @@ struct CtlData {
 
 inline constexpr std::size_t kCtlDataSize = 72;
 
+// NumID, NumID1 and NumID2 name a slot of the number registry, 1 to kMaxNumID.
+inline constexpr int kMaxNumID = 20;
+
 static_assert(sizeof(CtlData) == kCtlDataSize);
 static_assert(alignof(CtlData) == 1);
 static_assert(offsetof(CtlData, AutoRefresh) == 0);

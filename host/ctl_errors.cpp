@@ -5,6 +5,7 @@
 
 #include "engine/rt_state.hpp"
 #include "host/binding.hpp"
+#include "host/ctl_data.hpp"
 
 namespace tarvex {
 
@@ -69,7 +70,8 @@ std::int16_t ComposeCtlError(int code, const int* position, std::span<char> buff
   }
   const int number = kCtlErrorBase + code;
   if (code == static_cast<int>(CtlError::RegistryFull)) {
-    Compose(buffer, "TARVEX Error (%d): %d%s", number, kRegistryFullCount, message);
+    // The registry's slot count comes first.
+    Compose(buffer, "TARVEX Error (%d): %d%s", number, kMaxNumID, message);
   } else if (position != nullptr && IsPositionCode(code)) {
     Compose(buffer, "TARVEX Error (%d): %s%d.", number, message, *position);
   } else {

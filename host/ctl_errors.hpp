@@ -47,8 +47,6 @@ enum class CtlError : std::int16_t {
 inline constexpr std::int16_t kCtlErrorBase = 28250;
 inline constexpr std::int16_t kEngineErrorBase = 28100;
 inline constexpr int kCtlErrorCount = 29;  // codes 0 to 28
-// The registry's slot count, printed before the message of RegistryFull.
-inline constexpr int kRegistryFullCount = 20;
 
 // Every composed text is shorter than this; a buffer of this size always holds it whole.
 inline constexpr std::size_t kErrorTextSize = 128;

@@ -16,7 +16,7 @@ namespace tarvex {
 // Bounds of the texts the control works on.
 inline constexpr std::size_t kValueStringMax = 127;  // ValueString, ParmString
 inline constexpr std::size_t kMaskMax = 399;
-inline constexpr std::size_t kWindowTextMax = 511;
+inline constexpr std::size_t kWindowTextMax = 511;  // window texts, display texts among them
 
 // Copies at most max characters of text (null reads as empty) and a terminator into out, which
 // holds max + 1 characters.

@@ -11,13 +11,13 @@
 
 #include "engine/array/rt_array.hpp"
 #include "engine/rt_object.hpp"
+#include "host/ctl_data.hpp"
 #include "host/ctl_errors.hpp"
 #include "text/attributes.hpp"
 
 namespace tarvex {
 
-inline constexpr int kSlotCount = 21;
-inline constexpr int kMaxNumID = 20;
+inline constexpr int kSlotCount = kMaxNumID + 1;
 
 // Bits of NumberSlot::SlotFlags: the coordination flags of one number's display cycle. They
 // belong to the number, so every control showing it shares them.

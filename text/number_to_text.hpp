@@ -15,8 +15,6 @@ namespace tarvex {
 
 // Longest value text of a number the registry holds: "-", 37 digits, the point, 37 digits.
 inline constexpr int kValueTextMax = 76;
-// The control reads at most this many characters of a window text; display texts are cut here.
-inline constexpr int kDisplayTextMax = 511;
 
 // The display text: OB, the sign-before text, the integer digits grouped by 3S and 4S with ZL
 // for leading zeros, DP and every fraction digit, the sign-after text, OA. A null list means the

@@ -45,7 +45,7 @@ HelpRequest Ask(char keyLetter, std::string keyword) {
   if (request.keyBlock.empty()) return request;  // too long: no help
   request.action = HelpAction::Ask;
   request.fileName = kHelpFileName;
-  request.command = kHelpMultiKey;
+  request.command = HELP_MULTIKEY;
   request.keyLetter = keyLetter;
   request.keyword = std::move(keyword);
   return request;
@@ -76,9 +76,9 @@ HelpRequest BuildHelpRequest(std::uint16_t wordParam, std::uint32_t modelPointer
   const SegmentView segment;
   const std::uint16_t model = ModelOffset(version);
 
-  if (kind == kHelpKindProperty || kind == kHelpKindEvent) {
-    const auto list = segment.U16(model + (kind == kHelpKindProperty ? model_record::kPropertyList
-                                                                     : model_record::kEventList));
+  if (kind == kHelpProperty || kind == kHelpEvent) {
+    const auto list = segment.U16(
+        model + (kind == kHelpProperty ? model_record::kPropertyList : model_record::kEventList));
     if (!list) return {};
     const auto entry = segment.ListEntry(*list, index);
     if (entry && IsStandardCode(*entry)) {
@@ -91,7 +91,7 @@ HelpRequest BuildHelpRequest(std::uint16_t wordParam, std::uint32_t modelPointer
   }
 
   switch (kind) {
-    case kHelpKindProperty: {
+    case kHelpProperty: {
       // Keywords come from the version-3 list, the fullest of the three.
       if (index < kFirstControlProperty || index >= kPropertyCountV3) return {};
       const auto list = segment.U16(ModelOffset(3) + model_record::kPropertyList);
@@ -101,7 +101,7 @@ HelpRequest BuildHelpRequest(std::uint16_t wordParam, std::uint32_t modelPointer
       if (!name) return {};
       return Ask(kHelpKeyProperty, segment.Text(*name));
     }
-    case kHelpKindEvent: {
+    case kHelpEvent: {
       if (index < kFirstControlEvent || index >= kEventCount) return {};
       const auto list = segment.U16(model + model_record::kEventList);
       const auto entry = list ? segment.ListEntry(*list, index) : std::nullopt;
@@ -110,7 +110,7 @@ HelpRequest BuildHelpRequest(std::uint16_t wordParam, std::uint32_t modelPointer
       if (!name) return {};
       return Ask(kHelpKeyEvent, segment.Text(*name));
     }
-    case kHelpKindControl: {
+    case kHelpControl: {
       const auto name = segment.U16(model + model_record::kClassName);
       if (!name) return {};
       return Ask(kHelpKeyControl, segment.Text(*name));

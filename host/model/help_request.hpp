@@ -9,15 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "host/messages.hpp"
+
 namespace tarvex::model {
 
 inline constexpr char kHelpFileName[] = "tarvex.hlp";
-inline constexpr std::uint16_t kHelpMultiKey = 0x0201;   // HELP_MULTIKEY
 inline constexpr std::size_t kMultiKeyBlockLimit = 100;  // keyword length + 4 may not exceed it
-
-inline constexpr std::uint8_t kHelpKindProperty = 1;
-inline constexpr std::uint8_t kHelpKindEvent = 2;
-inline constexpr std::uint8_t kHelpKindControl = 3;
 
 inline constexpr char kHelpKeyProperty = 'P';
 inline constexpr char kHelpKeyEvent = 'E';

@@ -306,7 +306,7 @@ consteval Image BuildImage() {
     w.U32(ExportIdValue(ExportId::TARVEXPROC));
     w.U16(kModelClassStyle);
     w.U32(kModelWindowStyle);
-    w.U16(kCtlDataSize);
+    w.U16(static_cast<std::uint16_t>(kCtlDataSize));
     w.U16(kToolboxPictureId);
     w.U16(defaultName);
     w.U16(className);

@@ -14,6 +14,8 @@
 #include <span>
 #include <string_view>
 
+#include "host/ctl_data.hpp"
+
 namespace tarvex::model {
 
 // ---- Property indices (the same in all three models) ----
@@ -144,7 +146,6 @@ inline constexpr std::uint16_t kHostVersion3 = 0x0300;
 inline constexpr std::uint32_t kModelFlags = 0x00000037;
 inline constexpr std::uint16_t kModelClassStyle = 0x0003;
 inline constexpr std::uint32_t kModelWindowStyle = 0x00000006;
-inline constexpr std::uint16_t kCtlDataSize = 72;
 inline constexpr std::uint16_t kToolboxPictureId = 8000;
 inline constexpr std::uint8_t kNoValueProperty = 0xFF;
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_texts.hpp"
 #include "registry/number_registry.hpp"
 #include "tests/registry/number_form.hpp"
 #include "text/number_to_text.hpp"
@@ -128,7 +129,7 @@ TEST_F(PropertySequences, NoCycleIsLeftOpenAndARefreshShowsTheValue) {
     }
     ASSERT_EQ(Refresh(*c), 0) << c->name();
     const NumberSlot& slot = *SlotAt(static_cast<int>(numId));
-    char display[kDisplayTextMax + 1];
+    char display[kWindowTextMax + 1];
     NOUPH(slot.scalar, slot.attributes, display, sizeof display);
     EXPECT_EQ(c->DisplayText(), display) << c->name() << ", seed " << seed;
   }

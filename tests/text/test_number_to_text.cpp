@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/rt_state.hpp"
+#include "host/host_texts.hpp"
 #include "tests/text/text_test_support.hpp"
 #include "text/attributes.hpp"
 #include "text/number_to_text.hpp"
@@ -53,7 +54,7 @@ TEST_F(NumberToTextTest, DisplayTable) {
     AttributeList* list = NewAttributeList();
     ASSERT_NE(list, nullptr);
     ParseAttributeText(list, c.attributes);
-    char out[kDisplayTextMax + 1];
+    char out[kWindowTextMax + 1];
     NOUPH(n, list, out, sizeof out);
     EXPECT_STREQ(out, c.expected) << c.name;
     EXPECT_EQ(n.Hex(), c.hex) << c.name << ": the value is not changed";
@@ -64,13 +65,13 @@ TEST_F(NumberToTextTest, DisplayTable) {
 
 TEST_F(NumberToTextTest, NullListMeansTheDefaults) {
   Num n = Num::Hex('P', 7, 2, "123456750D");
-  char out[kDisplayTextMax + 1];
+  char out[kWindowTextMax + 1];
   NOUPH(n, nullptr, out, sizeof out);
   EXPECT_STREQ(out, "-1,234,567.50");
 }
 
 TEST_F(NumberToTextTest, DisplayTextIsCutAtTheWindowBound) {
-  // A 31-character fill for each of 37 zero integer digits runs far past 511 characters.
+  // A 31-character fill for each of 37 zero integer digits runs far past the window text bound.
   Num n = Num::Hex('P', 37, 37, std::string(74, '0') + "0F");
   AttributeList* list = NewAttributeList();
   ParseAttributeText(list, "[ZLabcdefghijklmnopqrstuvwxyzABCDE][OBstart][OAend]");
@@ -78,12 +79,12 @@ TEST_F(NumberToTextTest, DisplayTextIsCutAtTheWindowBound) {
   NOUPH(n, list, full, sizeof full);
   ASSERT_EQ(std::strlen(full), 5 + 37 * 31 + 1 + 1 + 37 + 3);
 
-  char out[kDisplayTextMax + 1 + 8];
+  char out[kWindowTextMax + 1 + 8];
   std::memset(out, '#', sizeof out);
-  NOUPH(n, list, out, kDisplayTextMax + 1);
-  EXPECT_EQ(std::strlen(out), static_cast<std::size_t>(kDisplayTextMax));
-  EXPECT_EQ(std::string(out), std::string(full, kDisplayTextMax));
-  EXPECT_EQ(std::string(out + kDisplayTextMax + 1, 8), std::string(8, '#')) << "wrote past";
+  NOUPH(n, list, out, kWindowTextMax + 1);
+  EXPECT_EQ(std::strlen(out), kWindowTextMax);
+  EXPECT_EQ(std::string(out), std::string(full, kWindowTextMax));
+  EXPECT_EQ(std::string(out + kWindowTextMax + 1, 8), std::string(8, '#')) << "wrote past";
   FreeAttributeList(list);
 }
 

@@ -1,4 +1,5 @@
 #include "tools/calc/calc_routines.hpp"
+#include "host/host_texts.hpp"
 
 #include <cstring>
 
@@ -22,7 +23,7 @@ constexpr ArgKind HA = ArgKind::ArrayHeader;
 constexpr ArgKind F = ArgKind::Flag;
 
 // Room for the value text of any engine temporary and for a display text.
-constexpr std::size_t kOutBuffer = kDisplayTextMax + 1;
+constexpr std::size_t kOutBuffer = kWindowTextMax + 1;
 
 void Answer(Call& c, long value) {
   c.hasAnswer = true;
