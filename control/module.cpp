@@ -7,6 +7,7 @@
 #include "editfield/edit_state.hpp"
 #include "engine/array/rt_array.hpp"
 #include "engine/rt_state.hpp"
+#include "handlers/operation_dispatch.hpp"
 #include "host/binding.hpp"
 #include "host/model/exports.hpp"
 #include "host/model/model_tables.hpp"
@@ -22,6 +23,7 @@ bool ModuleLoad(ModuleInstance instance, VbHost* host, WindowsPlatform* platform
   ResetTextState();
   ResetNumberRegistry();
   ResetEditFieldState();
+  ResetOperationState();
   ResetControlModuleState();
   return true;
 }

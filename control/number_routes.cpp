@@ -4,6 +4,7 @@
 #include "editfield/mask_parm.hpp"
 #include "handlers/control_lifecycle.hpp"
 #include "handlers/number_properties.hpp"
+#include "handlers/operation_dispatch.hpp"
 
 namespace tarvex {
 
@@ -37,6 +38,10 @@ std::int32_t RouteSetNumID1(const ControlMessage& m) {
 }
 std::int32_t RouteSetNumID2(const ControlMessage& m) {
   return SetNumID2(m.control, m.window, m.longParam);
+}
+
+std::int32_t RouteSetOperation(const ControlMessage& m) {
+  return RunOperation(m.control, m.window);
 }
 
 std::int32_t RouteSetValueString(const ControlMessage& m) {

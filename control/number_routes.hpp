@@ -19,6 +19,7 @@ std::int32_t RouteSetArrayBase(const ControlMessage& message);
 std::int32_t RouteSetArrayElement(const ControlMessage& message);
 std::int32_t RouteSetNumID1(const ControlMessage& message);
 std::int32_t RouteSetNumID2(const ControlMessage& message);
+std::int32_t RouteSetOperation(const ControlMessage& message);
 
 std::int32_t RouteSetValueString(const ControlMessage& message);
 std::int32_t RouteAfterSetText(const ControlMessage& message);

@@ -78,7 +78,7 @@ const std::array kSetRoutes = {
     Route{kPropArrayBase, kAlone, RouteSetArrayBase, kNumberProps},
     Route{kPropValueString, kAlone, RouteSetValueString, kDisplay},
     Route{kPropMask, kAlone, RouteSetMask, kMaskParm},
-    Route{kPropOperation, kAlone, nullptr, kOperations},
+    Route{kPropOperation, kAlone, RouteSetOperation, kOperations},
     Route{kPropArrayElement, kAlone, RouteSetArrayElement, kNumberProps},
     Route{kPropNumID1, kAlone, RouteSetNumID1, kNumberProps},
     Route{kPropNumID2, kAlone, RouteSetNumID2, kNumberProps},
