@@ -1,11 +1,9 @@
+// FormHost's loading and unloading of the module, its forms and the controls on them, the
+// messages it passes to the control and the host services the module calls.
 #include "formhost/form_host.hpp"
 
-#include <algorithm>
-#include <cctype>
-#include <cstring>
+#include <utility>
 
-#include "formhost/names.hpp"
-#include "host/data_access.hpp"
 #include "host/messages.hpp"
 #include "host/model/model_tables.hpp"
 #include "host/module.hpp"
@@ -22,52 +20,6 @@ constexpr std::uint16_t kIdOk = 1;
 bool& HostAlive() {
   static bool alive = false;
   return alive;
-}
-
-std::string HostErrorText(int number) {
-  switch (number) {
-    case kErrOverflow:
-      return "Overflow";
-    case kErrOutOfMemory:
-      return "Out of memory";
-    case kErrInvalidPropertyValue:
-      return "Invalid property value";
-    case kErrNotSettableAtRunTime:
-      return "Property cannot be set at run time";
-    case kErrNotSettableAtDesignTime:
-      return "Property cannot be set at design time";
-    case kErrPropertyNotFound:
-      return "Property not found";
-    case kErrEventNotFound:
-      return "Event not found";
-    case kErrDataFieldNotFound:
-      return "Item not found in this collection";
-    default:
-      return "Error " + std::to_string(number);
-  }
-}
-
-// What the host knows of its standard properties: their type and starting value.
-struct StandardProperty {
-  std::uint16_t code;
-  std::uint8_t type;
-  std::uint8_t enumMax;
-  PropertyValue initial;
-};
-
-const StandardProperty kStandardProperties[] = {
-    {model::kStdPropBackColor, 5, 0, std::int64_t{kColorWindow}},
-    {model::kStdPropForeColor, 5, 0, std::int64_t{kColorWindowText}},
-    {model::kStdPropBorderStyle, 6, 1, std::int64_t{0}},
-    {model::kStdPropText, 1, 0, std::string()},
-    {model::kStdPropDataField, 1, 0, std::string()},
-};
-
-StandardProperty StandardInfo(std::uint16_t code) {
-  for (const StandardProperty& s : kStandardProperties) {
-    if (s.code == code) return s;
-  }
-  return {code, 2, 0, std::int64_t{0}};
 }
 
 // Parameter types of the standard events the control raises (all integers by reference).
@@ -101,47 +53,7 @@ bool IsInputMessage(std::uint16_t message) {
   }
 }
 
-std::string BoundedText(const char* text) {
-  return text == nullptr ? std::string() : std::string(text, strnlen(text, kMaxHostString));
-}
-
-void WriteLE(std::uint8_t* at, std::uint32_t value, std::size_t width) {
-  for (std::size_t i = 0; i < width; ++i)
-    at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint32_t ReadLE(const std::uint8_t* at, std::size_t width) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < width; ++i)
-    value |= std::uint32_t{at[i]} << (8 * i);
-  return value;
-}
-
 }  // namespace
-
-HostRuntimeError::HostRuntimeError(int number, std::string text)
-    : std::runtime_error("error " + std::to_string(number) + ": " + text),
-      number_(number),
-      text_(std::move(text)) {}
-
-// ---------------------------------------------------------------- events
-
-bool EventArgs::IsString(std::size_t i) const {
-  return i < params_.size() && params_[i].isString;
-}
-
-std::string EventArgs::String(std::size_t i) const {
-  return IsString(i) ? params_[i].text : std::string();
-}
-
-std::int16_t EventArgs::Integer(std::size_t i) const {
-  if (i >= params_.size() || params_[i].integer == nullptr) return 0;
-  return *params_[i].integer;
-}
-
-void EventArgs::SetInteger(std::size_t i, std::int16_t value) {
-  if (i < params_.size() && params_[i].integer != nullptr) *params_[i].integer = value;
-}
 
 // ---------------------------------------------------------------- loading and unloading
 
@@ -231,124 +143,10 @@ void FormHost::DestroyForm(Form& form) {
   std::erase_if(forms_, [&form](const std::unique_ptr<Form>& f) { return f.get() == &form; });
 }
 
-Control& Form::AddControl(std::string name) {
-  return host_->NewControl(*this, std::move(name), nullptr);
-}
-
-Control& Form::LoadControl(std::string name, const SavedProperties& saved) {
-  return host_->NewControl(*this, std::move(name), &saved);
-}
-
-void Form::RemoveControl(Control& control) {
-  host_->DestroyControl(control);
-}
-
-Control* Form::Find(std::string_view name) {
-  for (auto& c : controls_) {
-    if (c->name() == name) return c.get();
-  }
-  return nullptr;
-}
-
-Control* Form::Focus() {
-  const WindowHandle focus = host_->windows_.GetFocus();
-  for (auto& c : controls_) {
-    if (c->window() == focus) return c.get();
-  }
-  return nullptr;
-}
-
-void Form::SetFocus(Control& control) {
-  control.Focus();
-}
-
-DataSource& Form::AddDataSource(std::string name) {
-  auto source = std::unique_ptr<DataSource>(new DataSource());
-  source->host_ = host_;
-  source->form_ = this;
-  source->name_ = std::move(name);
-  source->handle_ = host_->nextControl_++;
-  host_->dataSources_[source->handle_] = source.get();
-  dataSources_.push_back(std::move(source));
-  return *dataSources_.back();
-}
-
-void DataSource::MoveTo(std::vector<DataFieldValue> record) {
-  record_ = std::move(record);
-  Notify(HostMsgDataAvailable);
-}
-
-void DataSource::Update() {
-  Notify(HostMsgDataRequest);
-}
-
-void DataSource::Notify(std::uint16_t message) {
-  FormHost& host = *host_;
-  FormHost::ProgramCall call(host);
-  std::vector<ControlHandle> bound;
-  for (const auto& c : form_->controls_) {
-    FormHost::ControlEntry* entry = host.Entry(c->handle());
-    if (entry == nullptr) continue;
-    const auto it = entry->standard.find(model::kStdPropDataField);
-    if (it == entry->standard.end()) continue;
-    const auto* field = std::get_if<std::string>(&it->second);
-    if (field != nullptr && !field->empty()) bound.push_back(c->handle());
-  }
-  int firstError = 0;
-  for (const ControlHandle control : bound) {
-    DataAccessBlock block{};
-    block.DataSource = handle_;
-    block.BoundControl = control;
-    const std::int32_t result = host.CallControlProc(control, message, 0, PointerParam(&block));
-    if (firstError == 0) firstError = result;
-  }
-  call.Finish();
-  if (firstError != 0) host.RaiseModuleError(firstError);
-}
-
-std::int32_t FormHost::AnswerDataSource(DataSource& source, std::uint16_t message,
-                                        LongParam longParam) {
-  auto* block = ParamPointer<DataAccessBlock>(longParam);
-  if (block == nullptr) return 0;
-  auto name = strings_.find(block->FieldName);
-  if (name == strings_.end()) return kErrDataFieldNotFound;
-  auto same = [&](const DataFieldValue& f) { return SameIgnoringCase(f.name, name->second.text); };
-  auto field = std::find_if(source.record_.begin(), source.record_.end(), same);
-  if (field == source.record_.end()) return kErrDataFieldNotFound;
-  if (message == HostMsgDataGet && block->RequestKind == kDataRequestType) {
-    block->Answer = field->type;
-  } else if (message == HostMsgDataGet && block->RequestKind == kDataRequestValue) {
-    const HostString value = nextString_++;
-    strings_[value] = StringEntry{field->text, block->BoundControl, 0};
-    block->Answer = value;
-  } else if (message == HostMsgDataPut && block->RequestKind == kDataRequestValue) {
-    field->text = HostDerefString(block->Answer);
-  }
-  return 0;
-}
-
-void FormHost::WriteDefaults(ControlEntry& entry) {
-  for (const PropertyDescription& p : model_.properties) {
-    if (p.IsStandard()) {
-      entry.standard[p.standardCode] = StandardInfo(p.standardCode).initial;
-      continue;
-    }
-    const std::size_t width = model::PropertyTypeWidth(p.dataType);
-    // A string's default is no string; only values are written.
-    if (width == 0 || p.dataType == 1 || p.dataOffset + width > model_.ctlDataSize) continue;
-    WriteLE(entry.record.get() + p.dataOffset, p.defaultValue, width);
-  }
-}
-
 Control& FormHost::NewControl(Form& form, std::string name, const SavedProperties* saved) {
   ProgramCall call(*this);
   const ControlHandle handle = nextControl_++;
-  ControlEntry& entry = controls_[handle];
-  // Never smaller than the record the module works on, whatever the model declares.
-  const std::size_t size = std::max<std::size_t>(model_.ctlDataSize, sizeof(CtlData));
-  entry.record = std::make_unique<std::uint8_t[]>(size);
-  std::fill_n(entry.record.get(), size, std::uint8_t{0});
-  WriteDefaults(entry);
+  ControlEntry& entry = controls_.try_emplace(handle, model_, handle, strings_).first->second;
 
   auto control = std::unique_ptr<Control>(new Control());
   control->host_ = this;
@@ -359,44 +157,14 @@ Control& FormHost::NewControl(Form& form, std::string name, const SavedPropertie
   Control& created = *control;
   form.controls_.push_back(std::move(control));
 
-  auto forget = [&] {
-    for (auto it = strings_.begin(); it != strings_.end();) {
-      it = it->second.owner == handle ? strings_.erase(it) : std::next(it);
-    }
-    controls_.erase(handle);
-    std::erase_if(form.controls_,
-                  [&created](const std::unique_ptr<Control>& c) { return c.get() == &created; });
-  };
-
   if (saved != nullptr) {
     for (const auto& [propertyName, value] : *saved) {
       const PropertyDescription* p = PropertyByName(propertyName);
-      if (p == nullptr) {
-        forget();
-        RaiseHostError(kErrPropertyNotFound);
-      }
-      if (p->IsStandard()) {
-        controls_[handle].standard[p->standardCode] = value;
-        continue;
-      }
-      if (!p->Has(model::kPropSaved)) {
-        forget();
-        RaiseHostError(kErrInvalidPropertyValue);
-      }
-      if (p->dataType == 1) {
-        const std::string* text = std::get_if<std::string>(&value);
-        if (text == nullptr) {
-          forget();
-          RaiseHostError(kErrInvalidPropertyValue);
-        }
-        StoreAtOffset(handle, *p, PointerParam(text->c_str()));
-      } else {
-        const std::int64_t* number = std::get_if<std::int64_t>(&value);
-        if (number == nullptr) {
-          forget();
-          RaiseHostError(kErrInvalidPropertyValue);
-        }
-        StoreAtOffset(handle, *p, static_cast<LongParam>(*number));
+      const int refusal =
+          p == nullptr ? kErrPropertyNotFound : entry.properties.StoreSaved(*p, value);
+      if (refusal != 0) {
+        Forget(created);
+        RaiseHostError(refusal);
       }
     }
   }
@@ -411,12 +179,12 @@ Control& FormHost::NewControl(Form& form, std::string name, const SavedPropertie
       },
       placement);
   if (window == 0) {
-    forget();
+    Forget(created);
     RaiseHostError(kErrOutOfMemory);
   }
-  controls_[handle].window = window;
+  entry.window = window;
   created.window_ = window;
-  if (const auto* text = std::get_if<std::string>(&controls_[handle].standard[model::kStdPropText]);
+  if (const std::string* text = entry.properties.StandardText(model::kStdPropText);
       text != nullptr && !text->empty()) {
     windows_.SetWindowTextDirect(window, *text);
   }
@@ -434,17 +202,18 @@ Control& FormHost::NewControl(Form& form, std::string name, const SavedPropertie
 
 void FormHost::DestroyControl(Control& control) {
   ProgramCall call(*this);
-  const ControlHandle handle = control.handle();
-  Form& form = control.form();
-  if (ControlEntry* entry = Entry(handle)) windows_.DestroyWindow(entry->window);
-  // Strings the control did not release die with it: the host owns every string.
-  for (auto it = strings_.begin(); it != strings_.end();) {
-    it = it->second.owner == handle ? strings_.erase(it) : std::next(it);
-  }
-  controls_.erase(handle);
-  std::erase_if(form.controls_,
-                [&control](const std::unique_ptr<Control>& c) { return c.get() == &control; });
+  if (ControlEntry* entry = Entry(control.handle())) windows_.DestroyWindow(entry->window);
+  Forget(control);
   call.Finish();
+}
+
+void FormHost::Forget(Control& control) {
+  const ControlHandle handle = control.handle();
+  // Strings the control did not release die with it: the host owns every string.
+  strings_.ReleaseOwnedBy(handle);
+  controls_.erase(handle);
+  std::erase_if(control.form().controls_,
+                [&control](const std::unique_ptr<Control>& c) { return c.get() == &control; });
 }
 
 FormHost::ControlEntry* FormHost::Entry(ControlHandle control) {
@@ -504,219 +273,10 @@ std::int32_t FormHost::DeliverWindowMessage(ControlHandle control, WindowHandle 
 
 void FormHost::MoveRecord(ControlHandle control) {
   if (!options_.moveRecords) return;
-  ControlEntry* entry = Entry(control);
-  if (entry == nullptr || !entry->record) return;
-  const std::size_t size = std::max<std::size_t>(model_.ctlDataSize, sizeof(CtlData));
-  auto moved = std::make_unique<std::uint8_t[]>(size);
-  std::memcpy(moved.get(), entry->record.get(), size);
-  entry->record = std::move(moved);
-}
-
-// ---------------------------------------------------------------- properties
-
-HostErrorCode FormHost::StoreAtOffset(ControlHandle control, const PropertyDescription& p,
-                                      LongParam value) {
-  ControlEntry* entry = Entry(control);
-  const std::size_t width = model::PropertyTypeWidth(p.dataType);
-  if (entry == nullptr || width == 0 || p.dataOffset + width > model_.ctlDataSize) return 0;
-  std::uint8_t* at = entry->record.get() + p.dataOffset;
-  if (p.dataType == 1) {
-    const HostString old = ReadLE(at, 4);
-    const HostString fresh = nextString_++;
-    strings_[fresh] = StringEntry{BoundedText(ParamPointer<const char>(value)), control, 0};
-    WriteLE(at, fresh, 4);
-    // The host replaces the string it stored; the one it replaces is gone.
-    if (old != 0) strings_.erase(old);
-  } else {
-    WriteLE(at, Low32(value), width);
-  }
-  return 0;
-}
-
-void FormHost::ReadFromOffset(ControlHandle control, const PropertyDescription& p,
-                              void* destination) {
-  ControlEntry* entry = Entry(control);
-  const std::size_t width = model::PropertyTypeWidth(p.dataType);
-  if (entry == nullptr || destination == nullptr || width == 0) return;
-  if (p.dataOffset + width > model_.ctlDataSize) return;
-  const std::uint8_t* at = entry->record.get() + p.dataOffset;
-  if (p.dataType == 1) {
-    auto it = strings_.find(ReadLE(at, 4));
-    const HostString copy = nextString_++;
-    strings_[copy] =
-        StringEntry{it == strings_.end() ? std::string() : it->second.text, control, 0};
-    std::memcpy(destination, &copy, sizeof copy);
-  } else {
-    std::memcpy(destination, at, width);
-  }
-}
-
-void FormHost::ApplyStandardProperty(ControlHandle control, std::uint16_t code) {
-  ControlEntry* entry = Entry(control);
-  if (entry == nullptr) return;
-  if (code == model::kStdPropText) {
-    const auto* text = std::get_if<std::string>(&entry->standard[code]);
-    const std::string copy = text == nullptr ? std::string() : *text;
-    windows_.SendMessage(entry->window, WM_SETTEXT, 0, PointerParam(copy.c_str()));
-  }
-}
-
-HostErrorCode FormHost::SetProperty(ControlHandle control, std::uint16_t index, LongParam value) {
-  const PropertyDescription* p = Property(index);
-  ControlEntry* entry = Entry(control);
-  if (p == nullptr || entry == nullptr) return kErrInvalidPropertyValue;
-  if (p->IsStandard()) {
-    const StandardProperty info = StandardInfo(p->standardCode);
-    if (info.type == 1) {
-      entry->standard[p->standardCode] = BoundedText(ParamPointer<const char>(value));
-    } else if (info.type == 5) {
-      entry->standard[p->standardCode] = std::int64_t{Low32(value)};
-    } else {
-      entry->standard[p->standardCode] = std::int64_t{static_cast<std::int16_t>(LowWord(value))};
-    }
-    ApplyStandardProperty(control, p->standardCode);
-    const auto result =
-        static_cast<HostErrorCode>(CallControlProc(control, HostMsgSetProperty, index, value));
-    if (ControlEntry* again = Entry(control)) {
-      if (p->standardCode == model::kStdPropBorderStyle) windows_.RecalcFrame(again->window);
-      if (info.type == 5) windows_.InvalidateRect(again->window, nullptr, true);
-    }
-    return result;
-  }
-  if (p->Has(model::kPropStoreBeforeSet)) StoreAtOffset(control, *p, value);
-  if (!p->Has(model::kPropSendSet)) return 0;
-  return static_cast<HostErrorCode>(CallControlProc(control, HostMsgSetProperty, index, value));
-}
-
-HostErrorCode FormHost::GetProperty(ControlHandle control, std::uint16_t index, void* destination) {
-  const PropertyDescription* p = Property(index);
-  ControlEntry* entry = Entry(control);
-  if (p == nullptr || entry == nullptr || destination == nullptr) {
-    return kErrInvalidPropertyValue;
-  }
-  if (p->IsStandard()) {
-    const StandardProperty info = StandardInfo(p->standardCode);
-    if (info.type == 1) {
-      std::string text;
-      if (p->standardCode == model::kStdPropText) {
-        text = windows_.WindowText(entry->window);
-      } else if (const auto* s = std::get_if<std::string>(&entry->standard[p->standardCode])) {
-        text = *s;
-      }
-      const HostString copy = nextString_++;
-      strings_[copy] = StringEntry{std::move(text), control, 0};
-      std::memcpy(destination, &copy, sizeof copy);
-      return 0;
-    }
-    const auto* number = std::get_if<std::int64_t>(&entry->standard[p->standardCode]);
-    const std::uint32_t value = number == nullptr ? 0 : static_cast<std::uint32_t>(*number);
-    if (info.type == 5) {
-      std::memcpy(destination, &value, 4);
-    } else {
-      const auto word = static_cast<std::uint16_t>(value);
-      std::memcpy(destination, &word, 2);
-    }
-    return 0;
-  }
-  if (p->Has(model::kPropReadWithGet)) {
-    return static_cast<HostErrorCode>(
-        CallControlProc(control, HostMsgGetProperty, index, PointerParam(destination)));
-  }
-  if (p->Has(model::kPropReadFromOffset)) {
-    ReadFromOffset(control, *p, destination);
-    return 0;
-  }
-  // Neither way of reading: the model's default.
-  if (p->dataType == 1) {
-    const HostString copy = nextString_++;
-    strings_[copy] = StringEntry{std::string(), control, 0};
-    std::memcpy(destination, &copy, sizeof copy);
-  } else {
-    std::memcpy(destination, &p->defaultValue, model::PropertyTypeWidth(p->dataType));
-  }
-  return 0;
-}
-
-void FormHost::ProgramSet(Control& control, const PropertyDescription& p,
-                          const PropertyValue& value) {
-  ProgramCall call(*this);
-  if (!options_.designTime && p.Has(model::kPropNoRuntimeSet)) {
-    RaiseHostError(kErrNotSettableAtRunTime);
-  }
-  if (options_.designTime && p.Has(model::kPropNotInDesignList)) {
-    RaiseHostError(kErrNotSettableAtDesignTime);
-  }
-  std::uint8_t type = p.dataType;
-  std::uint8_t enumMax = p.enumMax;
-  if (p.IsStandard()) {
-    const StandardProperty info = StandardInfo(p.standardCode);
-    type = info.type;
-    enumMax = info.enumMax;
-  }
-  HostErrorCode result = 0;
-  if (type == 1) {
-    const std::string* text = std::get_if<std::string>(&value);
-    if (text == nullptr) RaiseHostError(kErrInvalidPropertyValue);
-    if (text->size() > kMaxHostString) RaiseHostError(kErrOutOfMemory);
-    const std::string copy = *text;  // the pointer must outlive the call
-    result = SetProperty(control.handle(), p.index, PointerParam(copy.c_str()));
-  } else {
-    const std::int64_t* number = std::get_if<std::int64_t>(&value);
-    if (number == nullptr) RaiseHostError(kErrInvalidPropertyValue);
-    std::int64_t v = *number;
-    switch (type) {
-      case 2:
-        if (v < -32768 || v > 32767) RaiseHostError(kErrOverflow);
-        v = static_cast<std::uint16_t>(static_cast<std::int16_t>(v));
-        break;
-      case 4:
-        v = v != 0 ? 0xFFFF : 0;  // True is -1
-        break;
-      case 6:
-        if (v < 0 || v > enumMax) RaiseHostError(kErrInvalidPropertyValue);
-        break;
-      case 5:
-        if (v < 0 || v > 0xFFFFFFFFll) RaiseHostError(kErrInvalidPropertyValue);
-        break;
-      default:
-        RaiseHostError(kErrInvalidPropertyValue);
-    }
-    result = SetProperty(control.handle(), p.index, static_cast<LongParam>(v));
-  }
-  call.Finish();
-  if (result != 0) RaiseModuleError(result);
-}
-
-PropertyValue FormHost::ProgramGet(Control& control, const PropertyDescription& p) {
-  ProgramCall call(*this);
-  std::uint8_t type = p.IsStandard() ? StandardInfo(p.standardCode).type : p.dataType;
-  std::uint8_t buffer[8] = {};
-  const HostErrorCode result = GetProperty(control.handle(), p.index, buffer);
-  call.Finish();
-  if (result != 0) RaiseModuleError(result);
-  switch (type) {
-    case 1: {
-      HostString handle = 0;
-      std::memcpy(&handle, buffer, sizeof handle);
-      auto it = strings_.find(handle);
-      std::string text = it == strings_.end() ? std::string() : it->second.text;
-      if (it != strings_.end()) strings_.erase(it);
-      return text;
-    }
-    case 5:
-      return std::int64_t{ReadLE(buffer, 4)};
-    case 6:
-      return std::int64_t{static_cast<std::uint16_t>(ReadLE(buffer, 2))};
-    default:
-      return std::int64_t{static_cast<std::int16_t>(ReadLE(buffer, 2))};
-  }
+  if (ControlEntry* entry = Entry(control)) entry->properties.MoveRecord();
 }
 
 // ---------------------------------------------------------------- errors
-
-void FormHost::RaiseHostError(int number) {
-  throw HostRuntimeError(number, HostErrorText(number));
-}
 
 void FormHost::RaiseModuleError(int number) {
   std::string text = pendingError_ && pendingError_->number == number ? pendingError_->text
@@ -741,7 +301,7 @@ std::int16_t FormHost::HostRegisterModel(ModuleInstance, std::uint32_t model) {
 
 CtlData* FormHost::HostDerefControl(ControlHandle control) {
   ControlEntry* entry = Entry(control);
-  return entry == nullptr ? nullptr : reinterpret_cast<CtlData*>(entry->record.get());
+  return entry == nullptr ? nullptr : entry->properties.Record();
 }
 
 std::int32_t FormHost::HostDefControlProc(ControlHandle control, WindowHandle window,
@@ -750,8 +310,10 @@ std::int32_t FormHost::HostDefControlProc(ControlHandle control, WindowHandle wi
   std::int32_t result = 0;
   switch (message) {
     case HostMsgGetProperty:
-      if (const PropertyDescription* p = Property(wordParam)) {
-        ReadFromOffset(control, *p, ParamPointer<void>(longParam));
+      if (const PropertyDescription* p = Property(wordParam); p != nullptr) {
+        if (ControlEntry* entry = Entry(control)) {
+          entry->properties.ReadFromOffset(*p, ParamPointer<void>(longParam));
+        }
       }
       break;
     case HostMsgCreated:
@@ -798,8 +360,8 @@ HostErrorCode FormHost::HostFireEvent(ControlHandle control, std::uint16_t event
       EventArgs::Param param;
       if (types[i] == model::kEventParamString) {
         param.isString = true;
-        auto text = longStrings_.find(static_cast<HostLongString>(slot));
-        if (text != longStrings_.end()) param.text = text->second;
+        const std::string* text = strings_.FindLong(static_cast<HostLongString>(slot));
+        if (text != nullptr) param.text = *text;
       } else {
         param.integer = reinterpret_cast<std::int16_t*>(slot);
       }
@@ -829,44 +391,32 @@ HostErrorCode FormHost::HostGetControlProperty(ControlHandle control, std::uint1
 }
 
 HostString FormHost::HostCreateString(ControlHandle control, const char* text) {
-  const HostString handle = nextString_++;
-  strings_[handle] = StringEntry{BoundedText(text), control, 0};
+  const HostString handle = strings_.Create(BoundedText(text), control);
   MoveRecord(control);
   return handle;
 }
 
 void FormHost::HostDestroyString(HostString string) {
-  auto it = strings_.find(string);
-  if (it == strings_.end()) {
-    if (string != 0) ++badStringReleases_;
-    return;
-  }
-  const ControlHandle owner = it->second.owner;
-  strings_.erase(it);
-  MoveRecord(owner);
+  if (const auto owner = strings_.Release(string)) MoveRecord(*owner);
 }
 
 const char* FormHost::HostDerefString(HostString string) {
-  auto it = strings_.find(string);
-  return it == strings_.end() ? "" : it->second.text.c_str();
+  const std::string* text = strings_.Find(string);
+  return text == nullptr ? "" : text->c_str();
 }
 
 const char* FormHost::HostLockString(HostString string) {
-  auto it = strings_.find(string);
-  if (it == strings_.end()) return nullptr;
-  ++it->second.locks;
-  return it->second.text.c_str();
+  return strings_.Lock(string);
 }
 
 void FormHost::HostUnlockString(HostString string) {
-  auto it = strings_.find(string);
-  if (it != strings_.end() && it->second.locks > 0) --it->second.locks;
+  strings_.Unlock(string);
 }
 
 std::int32_t FormHost::HostSendControlMsg(ControlHandle target, std::uint16_t message,
                                           std::uint16_t wordParam, LongParam longParam) {
   if (auto source = dataSources_.find(target); source != dataSources_.end()) {
-    return AnswerDataSource(*source->second, message, longParam);
+    return source->second->Answer(message, longParam, strings_);
   }
   const std::int32_t result = CallControlProc(target, message, wordParam, longParam);
   MoveRecord(target);
@@ -874,13 +424,11 @@ std::int32_t FormHost::HostSendControlMsg(ControlHandle target, std::uint16_t me
 }
 
 HostLongString FormHost::HostCreateLongString(const char* bytes, std::uint16_t length) {
-  const HostLongString handle = nextLongString_++;
-  longStrings_[handle] = bytes == nullptr ? std::string() : std::string(bytes, length);
-  return handle;
+  return strings_.CreateLong(bytes == nullptr ? std::string() : std::string(bytes, length));
 }
 
 void FormHost::HostDestroyLongString(HostLongString string) {
-  if (longStrings_.erase(string) == 0 && string != 0) ++badStringReleases_;
+  strings_.ReleaseLong(string);
 }
 
 std::int16_t FormHost::HostSetErrorMessage(std::int16_t number, const char* text) {
@@ -958,153 +506,6 @@ std::uint32_t FormHost::SystemColor(std::uint8_t index) {
 std::uint32_t FormHost::HostTranslateColor(ControlHandle, HostColor color) {
   if ((color & kSystemColorFlag) != 0) return SystemColor(static_cast<std::uint8_t>(color));
   return color & 0x00FFFFFFu;
-}
-
-// ---------------------------------------------------------------- the program's control
-
-void Control::Set(std::string_view property, const PropertyValue& value) {
-  if (property == "Enabled") {
-    FormHost::ProgramCall call(*host_);
-    const std::int64_t* on = std::get_if<std::int64_t>(&value);
-    if (on == nullptr) host_->RaiseHostError(kErrInvalidPropertyValue);
-    if (FormHost::ControlEntry* entry = host_->Entry(handle_)) entry->enabled = *on != 0;
-    host_->windows_.EnableWindow(window_, *on != 0);
-    call.Finish();
-    return;
-  }
-  const PropertyDescription* p = host_->PropertyByName(property);
-  if (p == nullptr) host_->RaiseHostError(kErrPropertyNotFound);
-  host_->ProgramSet(*this, *p, value);
-}
-
-void Control::Set(std::uint16_t index, const PropertyValue& value) {
-  const PropertyDescription* p = host_->Property(index);
-  if (p == nullptr) host_->RaiseHostError(kErrPropertyNotFound);
-  host_->ProgramSet(*this, *p, value);
-}
-
-PropertyValue Control::Get(std::string_view property) {
-  if (property == "Enabled") {
-    return std::int64_t{host_->windows_.IsWindowEnabled(window_) ? -1 : 0};
-  }
-  const PropertyDescription* p = host_->PropertyByName(property);
-  if (p == nullptr) host_->RaiseHostError(kErrPropertyNotFound);
-  return host_->ProgramGet(*this, *p);
-}
-
-PropertyValue Control::Get(std::uint16_t index) {
-  const PropertyDescription* p = host_->Property(index);
-  if (p == nullptr) host_->RaiseHostError(kErrPropertyNotFound);
-  return host_->ProgramGet(*this, *p);
-}
-
-std::int64_t Control::GetNumber(std::string_view property) {
-  const PropertyValue value = Get(property);
-  const std::int64_t* number = std::get_if<std::int64_t>(&value);
-  return number == nullptr ? 0 : *number;
-}
-
-std::string Control::GetString(std::string_view property) {
-  const PropertyValue value = Get(property);
-  const std::string* text = std::get_if<std::string>(&value);
-  return text == nullptr ? std::string() : *text;
-}
-
-// The program's event code may remove the control while the module handles a message: after
-// the first message, these calls use only what they copied from it.
-
-void Control::Focus() {
-  FormHost& host = *host_;
-  FormHost::ProgramCall call(host);
-  host.windows_.SetFocus(window_);
-  call.Finish();
-}
-
-void Control::Paint() {
-  FormHost& host = *host_;
-  const WindowHandle window = window_;
-  const ControlHandle handle = handle_;
-  FormHost::ProgramCall call(host);
-  WindowSystem& windows = host.windows_;
-  windows.SendMessage(window, WM_NCPAINT, 0, 0);
-  const GdiHandle dc = windows.GetDC(window);
-  // The brush answered belongs to the control; the host only uses it.
-  host.CallControlProc(handle, HostMsgCtlColor, static_cast<std::uint16_t>(dc), 0);
-  windows.ReleaseDC(window, dc);
-  windows.SendMessage(window, WM_PAINT, 0, 0);
-  call.Finish();
-}
-
-bool Control::OpenPropertyPopup(std::string_view property) {
-  FormHost& host = *host_;
-  const PropertyDescription* p = host.PropertyByName(property);
-  if (p == nullptr) host.RaiseHostError(kErrPropertyNotFound);
-  FormHost::ProgramCall call(host);
-  WindowSystem& windows = host.windows_;
-  const std::int32_t answer = host.CallControlProc(handle_, HostMsgPropertyPopup, p->index, 0);
-  const auto popup = static_cast<WindowHandle>(LowWord(answer));
-  const bool shown = popup != 0 && windows.IsWindow(popup);
-  if (shown) {
-    windows.SendMessage(popup, WM_SHOWWINDOW, 1, 0);
-    windows.PumpMessages();
-    windows.DestroyWindow(popup);
-  }
-  call.Finish();
-  return shown;
-}
-
-void Control::ContextHelp(std::uint8_t kind, std::uint8_t index) {
-  FormHost& host = *host_;
-  FormHost::ProgramCall call(host);
-  const auto item = static_cast<std::uint16_t>(kind | (index << 8));
-  host.CallControlProc(handle_, HostMsgHelp, item, static_cast<LongParam>(host.model_.pointer));
-  call.Finish();
-}
-
-void Control::Type(std::string_view text) {
-  FormHost& host = *host_;
-  const WindowHandle window = window_;
-  FormHost::ProgramCall call(host);
-  if (host.windows_.GetFocus() != window) host.windows_.SetFocus(window);
-  // Keys go to whichever window has the focus, so a removed control takes no more of them.
-  if (host.windows_.GetFocus() == window) host.windows_.TypeText(text);
-  call.Finish();
-}
-
-void Control::PressKey(std::uint16_t virtualKey, Modifiers modifiers) {
-  FormHost& host = *host_;
-  const WindowHandle window = window_;
-  FormHost::ProgramCall call(host);
-  if (host.windows_.GetFocus() != window) host.windows_.SetFocus(window);
-  if (host.windows_.GetFocus() == window) host.windows_.PressKey(virtualKey, modifiers);
-  call.Finish();
-}
-
-void Control::Click(int characterPosition, bool rightButton) {
-  FormHost& host = *host_;
-  const WindowHandle window = window_;
-  FormHost::ProgramCall call(host);
-  const LongParam at =
-      MakeLong(static_cast<std::uint16_t>(characterPosition * kCharWidth), kCharHeight / 2);
-  host.windows_.SendMessage(window, rightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, 0, at);
-  host.windows_.SendMessage(window, rightButton ? WM_RBUTTONUP : WM_LBUTTONUP, 0, at);
-  call.Finish();
-}
-
-void Control::On(std::string_view event, EventHandler handler) {
-  const EventDescription* e = host_->EventByName(event);
-  if (e == nullptr) host_->RaiseHostError(kErrEventNotFound);
-  if (FormHost::ControlEntry* entry = host_->Entry(handle_)) {
-    entry->handlers[std::string(event)] = std::move(handler);
-  }
-}
-
-std::string Control::DisplayText() const {
-  return host_->windows_.WindowText(window_);
-}
-
-std::pair<int, int> Control::Selection() const {
-  return host_->windows_.Selection(window_);
 }
 
 }  // namespace tarvex::formhost

@@ -23,8 +23,13 @@
 #include <variant>
 #include <vector>
 
+#include "formhost/data_source.hpp"
+#include "formhost/host_errors.hpp"
+#include "formhost/host_strings.hpp"
 #include "formhost/intl_settings.hpp"
 #include "formhost/model/model_reader.hpp"
+#include "formhost/program_api.hpp"
+#include "formhost/property_store.hpp"
 #include "formhost/window_system.hpp"
 #include "host/ctl_data.hpp"
 #include "host/handles.hpp"
@@ -33,34 +38,6 @@
 
 namespace tarvex::formhost {
 
-// The host's own error numbers.
-inline constexpr int kErrOverflow = 6;
-inline constexpr int kErrOutOfMemory = 7;
-inline constexpr int kErrInvalidPropertyValue = 380;
-inline constexpr int kErrNotSettableAtRunTime = 382;
-inline constexpr int kErrNotSettableAtDesignTime = 387;
-inline constexpr int kErrPropertyNotFound = 422;
-inline constexpr int kErrEventNotFound = 459;
-inline constexpr int kErrDataFieldNotFound = 3265;
-
-// Longest text a HostString or a long string holds.
-inline constexpr std::size_t kMaxHostString = 65535;
-
-class HostRuntimeError : public std::runtime_error {
- public:
-  HostRuntimeError(int number, std::string text);
-  int number() const { return number_; }
-  const std::string& text() const { return text_; }
-
- private:
-  int number_;
-  std::string text_;
-};
-
-// A property value as programs see it: numbers (integers, booleans, enumerations, colours) or
-// a text.
-using PropertyValue = std::variant<std::int64_t, std::string>;
-
 struct HostOptions {
   std::uint16_t hostVersion = 0x0300;
   bool designTime = false;       // the design environment rather than a finished program
@@ -68,144 +45,6 @@ struct HostOptions {
   // Moves every CtlData after each service call that may re-enter the control, as the real
   // host may; a handler that keeps a stale record pointer then reads freed memory.
   bool moveRecords = true;
-};
-
-class Control;
-class Form;
-class FormHost;
-
-// The parameters of one event, first parameter first.
-class EventArgs {
- public:
-  Control& control() const { return *control_; }
-  const std::string& event() const { return event_; }
-  std::size_t size() const { return params_.size(); }
-  bool IsString(std::size_t i) const;
-  std::string String(std::size_t i) const;
-  std::int16_t Integer(std::size_t i) const;
-  // Integers are passed by reference: the module sees the change after the handler.
-  void SetInteger(std::size_t i, std::int16_t value);
-
- private:
-  friend class FormHost;
-  struct Param {
-    bool isString = false;
-    std::string text;
-    std::int16_t* integer = nullptr;
-  };
-  Control* control_ = nullptr;
-  std::string event_;
-  std::vector<Param> params_;
-};
-
-using EventHandler = std::function<void(EventArgs&)>;
-
-// Saved property values of a control, by property name, as a saved form holds them.
-using SavedProperties = std::vector<std::pair<std::string, PropertyValue>>;
-
-class Control {
- public:
-  const std::string& name() const { return name_; }
-  ControlHandle handle() const { return handle_; }
-  WindowHandle window() const { return window_; }
-  Form& form() const { return *form_; }
-
-  void Set(std::string_view property, const PropertyValue& value);
-  void Set(std::uint16_t index, const PropertyValue& value);
-  PropertyValue Get(std::string_view property);
-  PropertyValue Get(std::uint16_t index);
-  std::int64_t GetNumber(std::string_view property);
-  std::string GetString(std::string_view property);
-
-  // Focuses the control, then types or presses into it.
-  void Type(std::string_view text);
-  void PressKey(std::uint16_t virtualKey, Modifiers modifiers = {});
-  // A button press at a character position of the display text.
-  void Click(int characterPosition = 0, bool rightButton = false);
-  void Focus();
-  // Paints the control as the host does: the frame, the colour request, the client area.
-  void Paint();
-  // The design environment's "..." button of a property: asks the control for its popup
-  // window, shows it, runs what it posts, and closes it. False when the control gave none.
-  bool OpenPropertyPopup(std::string_view property);
-  // The design environment's context help for an item of the model: kind 1 a property, 2 an
-  // event, 3 the control itself, with the item's index.
-  void ContextHelp(std::uint8_t kind, std::uint8_t index);
-
-  void On(std::string_view event, EventHandler handler);
-
-  std::string DisplayText() const;
-  std::pair<int, int> Selection() const;  // start, end
-
- private:
-  friend class FormHost;
-  friend class Form;
-  Control() = default;
-  FormHost* host_ = nullptr;
-  Form* form_ = nullptr;
-  std::string name_;
-  ControlHandle handle_ = 0;
-  WindowHandle window_ = 0;
-};
-
-// A field of a data source's current record: its name, its field type code and its text.
-struct DataFieldValue {
-  std::string name;
-  std::uint16_t type = 10;  // text
-  std::string text;
-};
-
-// A data source control on a form. The form's controls whose DataField names one of its fields
-// are bound to it.
-class DataSource {
- public:
-  const std::string& name() const { return name_; }
-  ControlHandle handle() const { return handle_; }
-  // Moves to a record: every bound control is told that a value is available.
-  void MoveTo(std::vector<DataFieldValue> record);
-  // Before the record is stored: every bound control is asked for its changed value.
-  void Update();
-  const std::vector<DataFieldValue>& Record() const { return record_; }
-
- private:
-  friend class FormHost;
-  friend class Form;
-  DataSource() = default;
-  void Notify(std::uint16_t message);
-  FormHost* host_ = nullptr;
-  Form* form_ = nullptr;
-  std::string name_;
-  ControlHandle handle_ = 0;
-  std::vector<DataFieldValue> record_;
-};
-
-class Form {
- public:
-  const std::string& name() const { return name_; }
-  WindowHandle window() const { return window_; }
-
-  // A control newly drawn on the form: the model's defaults, HostMsgInitialize, HostMsgCreated.
-  Control& AddControl(std::string name);
-  // A control of a saved form: the saved values stored first, the model's defaults for the
-  // rest, then HostMsgCreated without HostMsgInitialize.
-  Control& LoadControl(std::string name, const SavedProperties& saved);
-  void RemoveControl(Control& control);
-
-  Control* Find(std::string_view name);
-  Control* Focus();
-  void SetFocus(Control& control);
-
-  DataSource& AddDataSource(std::string name);
-
- private:
-  friend class FormHost;
-  friend class DataSource;
-  Form() = default;
-  FormHost* host_ = nullptr;
-  std::string name_;
-  WindowHandle window_ = 0;
-  std::vector<std::unique_ptr<Control>> controls_;
-  std::vector<std::unique_ptr<DataSource>> dataSources_;
 };
 
 class FormHost : public VbHost {
@@ -225,9 +64,9 @@ class FormHost : public VbHost {
   WindowSystem& Windows() { return windows_; }
 
   // What the host saw, for programs and tests.
-  std::size_t LiveStrings() const { return strings_.size(); }
-  std::size_t LiveLongStrings() const { return longStrings_.size(); }
-  int BadStringReleases() const { return badStringReleases_; }
+  std::size_t LiveStrings() const { return strings_.Live(); }
+  std::size_t LiveLongStrings() const { return strings_.LiveLong(); }
+  int BadStringReleases() const { return strings_.BadReleases(); }
   const std::vector<std::string>& DialogsRun() const { return dialogsRun_; }
   // Run for each modal dialog after WM_INITDIALOG; the default presses OK (command 1).
   using DialogDriver = std::function<void(WindowHandle dialog, DialogProc procedure)>;
@@ -275,18 +114,14 @@ class FormHost : public VbHost {
   friend class DataSource;
 
   struct ControlEntry {
+    ControlEntry(const ModelDescription& model, ControlHandle handle, HostStringTable& strings)
+        : properties(model, handle, strings) {}
     Control* control = nullptr;
-    std::unique_ptr<std::uint8_t[]> record;
+    PropertyStore properties;
     WindowHandle window = 0;
     std::uint32_t flags = 0;
-    std::map<std::uint16_t, PropertyValue> standard;  // host-kept standard properties
     bool enabled = true;
     std::map<std::string, EventHandler> handlers;
-  };
-  struct StringEntry {
-    std::string text;
-    ControlHandle owner = 0;
-    int locks = 0;
   };
   struct PendingError {
     int number = 0;
@@ -319,9 +154,6 @@ class FormHost : public VbHost {
                                     std::uint16_t message, std::uint16_t wordParam,
                                     LongParam longParam);
   void MoveRecord(ControlHandle control);
-  void WriteDefaults(ControlEntry& entry);
-  HostErrorCode StoreAtOffset(ControlHandle control, const PropertyDescription& p, LongParam value);
-  void ReadFromOffset(ControlHandle control, const PropertyDescription& p, void* destination);
   HostErrorCode SetProperty(ControlHandle control, std::uint16_t index, LongParam value);
   HostErrorCode GetProperty(ControlHandle control, std::uint16_t index, void* destination);
   void ApplyStandardProperty(ControlHandle control, std::uint16_t code);
@@ -331,10 +163,10 @@ class FormHost : public VbHost {
   PropertyValue ProgramGet(Control& control, const PropertyDescription& p);
   Control& NewControl(Form& form, std::string name, const SavedProperties* saved);
   void DestroyControl(Control& control);
-  [[noreturn]] void RaiseHostError(int number);
+  // Drops the control, its entry and the strings it still owns; its window is already gone.
+  void Forget(Control& control);
   [[noreturn]] void RaiseModuleError(int number);
   void RaisePending();
-  std::int32_t AnswerDataSource(DataSource& source, std::uint16_t message, LongParam longParam);
 
   const ModuleImage& image_;
   HostOptions options_;
@@ -348,15 +180,12 @@ class FormHost : public VbHost {
   ModuleInstance instance_ = 0x0D00;
   bool loaded_ = false;
 
+  // Declared before the controls, whose property stores hold strings of it.
+  HostStringTable strings_;
   std::vector<std::unique_ptr<Form>> forms_;
   std::map<ControlHandle, ControlEntry> controls_;
   std::map<ControlHandle, DataSource*> dataSources_;
   ControlHandle nextControl_ = 0x00010001;
-  std::map<HostString, StringEntry> strings_;
-  HostString nextString_ = 0x00020001;
-  std::map<HostLongString, std::string> longStrings_;
-  HostLongString nextLongString_ = 0x00030001;
-  int badStringReleases_ = 0;
   std::vector<std::string> dialogsRun_;
   DialogDriver dialogDriver_;
   EventHandler eventFallback_;

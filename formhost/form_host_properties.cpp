@@ -1,0 +1,99 @@
+// The host's handling of properties: the module's sets and reads by the model's flags, and the
+// program's, over each control's PropertyStore.
+#include <string>
+
+#include "formhost/form_host.hpp"
+#include "host/messages.hpp"
+#include "host/model/model_tables.hpp"
+
+namespace tarvex::formhost {
+
+void FormHost::ApplyStandardProperty(ControlHandle control, std::uint16_t code) {
+  ControlEntry* entry = Entry(control);
+  if (entry == nullptr) return;
+  if (code == model::kStdPropText) {
+    const std::string* text = entry->properties.StandardText(code);
+    const std::string copy = text == nullptr ? std::string() : *text;
+    windows_.SendMessage(entry->window, WM_SETTEXT, 0, PointerParam(copy.c_str()));
+  }
+}
+
+HostErrorCode FormHost::SetProperty(ControlHandle control, std::uint16_t index, LongParam value) {
+  const PropertyDescription* p = Property(index);
+  ControlEntry* entry = Entry(control);
+  if (p == nullptr || entry == nullptr) return kErrInvalidPropertyValue;
+  if (p->IsStandard()) {
+    entry->properties.SetStandardArgument(*p, value);
+    ApplyStandardProperty(control, p->standardCode);
+    const auto result =
+        static_cast<HostErrorCode>(CallControlProc(control, HostMsgSetProperty, index, value));
+    if (ControlEntry* again = Entry(control)) {
+      if (p->standardCode == model::kStdPropBorderStyle) windows_.RecalcFrame(again->window);
+      if (KindOf(*p).type == model::PropertyType::Color) {
+        windows_.InvalidateRect(again->window, nullptr, true);
+      }
+    }
+    return result;
+  }
+  if (p->Has(model::kPropStoreBeforeSet)) entry->properties.StoreAtOffset(*p, value);
+  if (!p->Has(model::kPropSendSet)) return 0;
+  return static_cast<HostErrorCode>(CallControlProc(control, HostMsgSetProperty, index, value));
+}
+
+HostErrorCode FormHost::GetProperty(ControlHandle control, std::uint16_t index, void* destination) {
+  const PropertyDescription* p = Property(index);
+  ControlEntry* entry = Entry(control);
+  if (p == nullptr || entry == nullptr || destination == nullptr) {
+    return kErrInvalidPropertyValue;
+  }
+  PropertyStore& store = entry->properties;
+  if (p->IsStandard()) {
+    // The text is the window's: the control may have changed it since the last set.
+    if (p->standardCode == model::kStdPropText) {
+      store.WriteReply(KindOf(*p), windows_.WindowText(entry->window), destination);
+    } else {
+      store.WriteReply(KindOf(*p), store.Standard(p->standardCode), destination);
+    }
+    return 0;
+  }
+  if (p->Has(model::kPropReadWithGet)) {
+    return static_cast<HostErrorCode>(
+        CallControlProc(control, HostMsgGetProperty, index, PointerParam(destination)));
+  }
+  if (p->Has(model::kPropReadFromOffset)) {
+    store.ReadFromOffset(*p, destination);
+  } else {
+    store.ReadDefault(*p, destination);  // neither way of reading
+  }
+  return 0;
+}
+
+void FormHost::ProgramSet(Control& control, const PropertyDescription& p,
+                          const PropertyValue& value) {
+  ProgramCall call(*this);
+  if (!options_.designTime && p.Has(model::kPropNoRuntimeSet)) {
+    RaiseHostError(kErrNotSettableAtRunTime);
+  }
+  if (options_.designTime && p.Has(model::kPropNotInDesignList)) {
+    RaiseHostError(kErrNotSettableAtDesignTime);
+  }
+  std::string text;  // a string's argument points into it until the set returns
+  LongParam argument = 0;
+  if (const int refusal = ArgumentForSet(KindOf(p), value, &text, &argument); refusal != 0) {
+    RaiseHostError(refusal);
+  }
+  const HostErrorCode result = SetProperty(control.handle(), p.index, argument);
+  call.Finish();
+  if (result != 0) RaiseModuleError(result);
+}
+
+PropertyValue FormHost::ProgramGet(Control& control, const PropertyDescription& p) {
+  ProgramCall call(*this);
+  std::uint8_t reply[8] = {};
+  const HostErrorCode result = GetProperty(control.handle(), p.index, reply);
+  call.Finish();
+  if (result != 0) RaiseModuleError(result);
+  return ValueFromReply(KindOf(p), reply, strings_);
+}
+
+}  // namespace tarvex::formhost

@@ -1,0 +1,39 @@
+#include "formhost/host_errors.hpp"
+
+#include <utility>
+
+namespace tarvex::formhost {
+
+HostRuntimeError::HostRuntimeError(int number, std::string text)
+    : std::runtime_error("error " + std::to_string(number) + ": " + text),
+      number_(number),
+      text_(std::move(text)) {}
+
+std::string HostErrorText(int number) {
+  switch (number) {
+    case kErrOverflow:
+      return "Overflow";
+    case kErrOutOfMemory:
+      return "Out of memory";
+    case kErrInvalidPropertyValue:
+      return "Invalid property value";
+    case kErrNotSettableAtRunTime:
+      return "Property cannot be set at run time";
+    case kErrNotSettableAtDesignTime:
+      return "Property cannot be set at design time";
+    case kErrPropertyNotFound:
+      return "Property not found";
+    case kErrEventNotFound:
+      return "Event not found";
+    case kErrDataFieldNotFound:
+      return "Item not found in this collection";
+    default:
+      return "Error " + std::to_string(number);
+  }
+}
+
+void RaiseHostError(int number) {
+  throw HostRuntimeError(number, HostErrorText(number));
+}
+
+}  // namespace tarvex::formhost

@@ -1,0 +1,36 @@
+// The host's own run-time errors: their numbers and texts, and HostRuntimeError, the exception
+// through which they and the module's errors reach the program.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tarvex::formhost {
+
+inline constexpr int kErrOverflow = 6;
+inline constexpr int kErrOutOfMemory = 7;
+inline constexpr int kErrInvalidPropertyValue = 380;
+inline constexpr int kErrNotSettableAtRunTime = 382;
+inline constexpr int kErrNotSettableAtDesignTime = 387;
+inline constexpr int kErrPropertyNotFound = 422;
+inline constexpr int kErrEventNotFound = 459;
+inline constexpr int kErrDataFieldNotFound = 3265;
+
+class HostRuntimeError : public std::runtime_error {
+ public:
+  HostRuntimeError(int number, std::string text);
+  int number() const { return number_; }
+  const std::string& text() const { return text_; }
+
+ private:
+  int number_;
+  std::string text_;
+};
+
+// The text the host shows for one of its error numbers; "Error N" for any other.
+std::string HostErrorText(int number);
+
+// Throws the host's own error of that number, with its text.
+[[noreturn]] void RaiseHostError(int number);
+
+}  // namespace tarvex::formhost

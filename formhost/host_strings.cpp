@@ -1,0 +1,73 @@
+#include "formhost/host_strings.hpp"
+
+#include <cstring>
+#include <utility>
+
+namespace tarvex::formhost {
+
+std::string BoundedText(const char* text) {
+  return text == nullptr ? std::string() : std::string(text, strnlen(text, kMaxHostString));
+}
+
+HostString HostStringTable::Create(std::string text, ControlHandle owner) {
+  const HostString handle = nextString_++;
+  strings_[handle] = Entry{std::move(text), owner, 0};
+  return handle;
+}
+
+std::optional<ControlHandle> HostStringTable::Release(HostString string) {
+  auto it = strings_.find(string);
+  if (it == strings_.end()) {
+    if (string != 0) ++badReleases_;
+    return std::nullopt;
+  }
+  const ControlHandle owner = it->second.owner;
+  strings_.erase(it);
+  return owner;
+}
+
+std::string HostStringTable::Take(HostString string) {
+  auto it = strings_.find(string);
+  if (it == strings_.end()) return {};
+  std::string text = std::move(it->second.text);
+  strings_.erase(it);
+  return text;
+}
+
+void HostStringTable::ReleaseOwnedBy(ControlHandle owner) {
+  std::erase_if(strings_, [owner](const auto& entry) { return entry.second.owner == owner; });
+}
+
+const std::string* HostStringTable::Find(HostString string) const {
+  auto it = strings_.find(string);
+  return it == strings_.end() ? nullptr : &it->second.text;
+}
+
+const char* HostStringTable::Lock(HostString string) {
+  auto it = strings_.find(string);
+  if (it == strings_.end()) return nullptr;
+  ++it->second.locks;
+  return it->second.text.c_str();
+}
+
+void HostStringTable::Unlock(HostString string) {
+  auto it = strings_.find(string);
+  if (it != strings_.end() && it->second.locks > 0) --it->second.locks;
+}
+
+HostLongString HostStringTable::CreateLong(std::string bytes) {
+  const HostLongString handle = nextLongString_++;
+  longStrings_[handle] = std::move(bytes);
+  return handle;
+}
+
+void HostStringTable::ReleaseLong(HostLongString string) {
+  if (longStrings_.erase(string) == 0 && string != 0) ++badReleases_;
+}
+
+const std::string* HostStringTable::FindLong(HostLongString string) const {
+  auto it = longStrings_.find(string);
+  return it == longStrings_.end() ? nullptr : &it->second;
+}
+
+}  // namespace tarvex::formhost

@@ -1,0 +1,124 @@
+// What a program holds of the host: its forms, the controls on them and the parameters of the
+// events they raise. Every call goes through the FormHost that made the form.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "formhost/data_source.hpp"
+#include "formhost/property_store.hpp"
+#include "formhost/window_system.hpp"
+#include "host/handles.hpp"
+
+namespace tarvex::formhost {
+
+class Control;
+class Form;
+class FormHost;
+
+// The parameters of one event, first parameter first.
+class EventArgs {
+ public:
+  Control& control() const { return *control_; }
+  const std::string& event() const { return event_; }
+  std::size_t size() const { return params_.size(); }
+  bool IsString(std::size_t i) const;
+  std::string String(std::size_t i) const;
+  std::int16_t Integer(std::size_t i) const;
+  // Integers are passed by reference: the module sees the change after the handler.
+  void SetInteger(std::size_t i, std::int16_t value);
+
+ private:
+  friend class FormHost;
+  struct Param {
+    bool isString = false;
+    std::string text;
+    std::int16_t* integer = nullptr;
+  };
+  Control* control_ = nullptr;
+  std::string event_;
+  std::vector<Param> params_;
+};
+
+using EventHandler = std::function<void(EventArgs&)>;
+
+class Control {
+ public:
+  const std::string& name() const { return name_; }
+  ControlHandle handle() const { return handle_; }
+  WindowHandle window() const { return window_; }
+  Form& form() const { return *form_; }
+
+  void Set(std::string_view property, const PropertyValue& value);
+  void Set(std::uint16_t index, const PropertyValue& value);
+  PropertyValue Get(std::string_view property);
+  PropertyValue Get(std::uint16_t index);
+  std::int64_t GetNumber(std::string_view property);
+  std::string GetString(std::string_view property);
+
+  // Focuses the control, then types or presses into it.
+  void Type(std::string_view text);
+  void PressKey(std::uint16_t virtualKey, Modifiers modifiers = {});
+  // A button press at a character position of the display text.
+  void Click(int characterPosition = 0, bool rightButton = false);
+  void Focus();
+  // Paints the control as the host does: the frame, the colour request, the client area.
+  void Paint();
+  // The design environment's "..." button of a property: asks the control for its popup
+  // window, shows it, runs what it posts, and closes it. False when the control gave none.
+  bool OpenPropertyPopup(std::string_view property);
+  // The design environment's context help for an item of the model: kind 1 a property, 2 an
+  // event, 3 the control itself, with the item's index.
+  void ContextHelp(std::uint8_t kind, std::uint8_t index);
+
+  void On(std::string_view event, EventHandler handler);
+
+  std::string DisplayText() const;
+  std::pair<int, int> Selection() const;  // start, end
+
+ private:
+  friend class FormHost;
+  friend class Form;
+  Control() = default;
+  FormHost* host_ = nullptr;
+  Form* form_ = nullptr;
+  std::string name_;
+  ControlHandle handle_ = 0;
+  WindowHandle window_ = 0;
+};
+
+class Form {
+ public:
+  const std::string& name() const { return name_; }
+  WindowHandle window() const { return window_; }
+
+  // A control newly drawn on the form: the model's defaults, HostMsgInitialize, HostMsgCreated.
+  Control& AddControl(std::string name);
+  // A control of a saved form: the saved values stored first, the model's defaults for the
+  // rest, then HostMsgCreated without HostMsgInitialize.
+  Control& LoadControl(std::string name, const SavedProperties& saved);
+  void RemoveControl(Control& control);
+
+  Control* Find(std::string_view name);
+  Control* Focus();
+  void SetFocus(Control& control);
+
+  DataSource& AddDataSource(std::string name);
+
+ private:
+  friend class FormHost;
+  friend class DataSource;
+  Form() = default;
+  FormHost* host_ = nullptr;
+  std::string name_;
+  WindowHandle window_ = 0;
+  std::vector<std::unique_ptr<Control>> controls_;
+  std::vector<std::unique_ptr<DataSource>> dataSources_;
+};
+
+}  // namespace tarvex::formhost
