@@ -3,6 +3,7 @@
 #include <array>
 
 #include "control/handlers.hpp"
+#include "control/input_routes.hpp"
 #include "control/number_routes.hpp"
 #include "host/binding.hpp"
 #include "host/messages.hpp"
@@ -32,23 +33,23 @@ constexpr char kBinding[] = "data binding";
 constexpr char kShell[] = "control shell";
 
 const std::array kWindowRoutes = {
-    Route{WM_SETFOCUS, kAlone, nullptr, kFocus},
-    Route{WM_KILLFOCUS, kAlone, nullptr, kFocus},
+    Route{WM_SETFOCUS, kAlone, RouteSetFocus, kFocus},
+    Route{WM_KILLFOCUS, kAlone, RouteKillFocus, kFocus},
     Route{WM_PAINT, kAlone, nullptr, kFrame},
     Route{WM_GETMINMAXINFO, kAlone, nullptr, kFrame},
     Route{WM_NCCREATE, kAlone, nullptr, kFrame},
     Route{WM_NCDESTROY, kAlone, RouteControlDestroyed, kRegistry},
     Route{WM_NCCALCSIZE, kAlone, nullptr, kFrame},
     Route{WM_NCPAINT, kAlone, nullptr, kFrame},
-    Route{WM_KEYDOWN, kAlone, nullptr, kKeys},
+    Route{WM_KEYDOWN, kAlone, RouteKeyDown, kKeys},
     Route{WM_KEYUP, kAlone, TrackSelection, kShell},
-    Route{WM_CHAR, kAlone, nullptr, kKeys},
+    Route{WM_CHAR, kAlone, RouteCharacter, kKeys},
     Route{WM_MOUSEMOVE, kAlone, TrackSelection, kShell},
     Route{WM_LBUTTONDOWN, kAlone, RaiseClick, kShell},
     Route{WM_RBUTTONDOWN, kAlone, RaiseClick, kShell},
-    Route{WM_CUT, kAlone, nullptr, kSelection},
-    Route{WM_COPY, kAlone, nullptr, kSelection},
-    Route{WM_PASTE, kAlone, nullptr, kSelection},
+    Route{WM_CUT, kAlone, RouteCut, kSelection},
+    Route{WM_COPY, kAlone, RouteCopy, kSelection},
+    Route{WM_PASTE, kAlone, RoutePaste, kSelection},
 };
 
 std::int32_t RouteGetProperty(const ControlMessage& message);
@@ -83,18 +84,18 @@ const std::array kSetRoutes = {
     Route{kPropNumID1, kAlone, RouteSetNumID1, kNumberProps},
     Route{kPropNumID2, kAlone, RouteSetNumID2, kNumberProps},
     Route{kPropOverflowError, kAlone, SetOverflowError, kShell},
-    Route{kPropSelStart, kAlone, nullptr, kSelection},
-    Route{kPropSelLength, kAlone, nullptr, kSelection},
-    Route{kPropSelText, kAlone, nullptr, kSelection},
+    Route{kPropSelStart, kAlone, RouteSetSelStart, kSelection},
+    Route{kPropSelLength, kAlone, RouteSetSelLength, kSelection},
+    Route{kPropSelText, kAlone, RouteSetSelText, kSelection},
     Route{kPropActiveBackColor, kAlone, SetActiveBackColor, kShell},
     Route{kPropParmString, kAlone, RouteSetParmString, kMaskParm},
     Route{kPropAppearance, kAlone, nullptr, kFrame},
 };
 
 const std::array kGetRoutes = {
-    Route{kPropSelStart, kAlone, nullptr, kSelection},
-    Route{kPropSelLength, kAlone, nullptr, kSelection},
-    Route{kPropSelText, kAlone, nullptr, kSelection},
+    Route{kPropSelStart, kAlone, RouteGetSelStart, kSelection},
+    Route{kPropSelLength, kAlone, RouteGetSelLength, kSelection},
+    Route{kPropSelText, kAlone, RouteGetSelText, kSelection},
 };
 
 // The refresh method is answered by its handler alone, without the host's processing.

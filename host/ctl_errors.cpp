@@ -145,4 +145,8 @@ std::int32_t RaiseEngineError() {
   return Raise(number, text);
 }
 
+std::int32_t RaiseInvalidPropertyValue() {
+  return Raise(kInvalidPropertyValueError, "");
+}
+
 }  // namespace tarvex

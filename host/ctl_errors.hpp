@@ -48,6 +48,10 @@ inline constexpr std::int16_t kCtlErrorBase = 28250;
 inline constexpr std::int16_t kEngineErrorBase = 28100;
 inline constexpr int kCtlErrorCount = 29;  // codes 0 to 28
 
+// The host's own number for an invalid property value; the control raises it with an empty
+// text, so the host shows its own.
+inline constexpr std::int16_t kInvalidPropertyValueError = 380;
+
 // Every composed text is shorter than this; a buffer of this size always holds it whole.
 inline constexpr std::size_t kErrorTextSize = 128;
 
@@ -74,5 +78,7 @@ std::int16_t ReportEngineError(std::span<char> buffer);
 std::int32_t RaiseCtlError(CtlError code);
 std::int32_t RaiseCtlErrorAt(CtlError code, int position);
 std::int32_t RaiseEngineError();
+// kInvalidPropertyValueError with an empty text.
+std::int32_t RaiseInvalidPropertyValue();
 
 }  // namespace tarvex

@@ -89,6 +89,7 @@ inline constexpr std::uint16_t VK_LEFT = 0x25;
 inline constexpr std::uint16_t VK_UP = 0x26;
 inline constexpr std::uint16_t VK_RIGHT = 0x27;
 inline constexpr std::uint16_t VK_DOWN = 0x28;
+inline constexpr std::uint16_t VK_INSERT = 0x2D;
 inline constexpr std::uint16_t VK_DELETE = 0x2E;
 inline constexpr std::uint16_t VK_OEM_PLUS = 0xBB;
 inline constexpr std::uint16_t VK_OEM_COMMA = 0xBC;

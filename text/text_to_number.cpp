@@ -12,8 +12,6 @@ namespace {
 
 // The significant part of a number text is at most this many characters.
 constexpr std::size_t kSignificantMax = 99;
-// Normalized texts longer than this are refused by the loads.
-constexpr std::size_t kLoadableMax = 98;
 
 constexpr std::uint8_t kZonePositive = 0xF0;
 constexpr std::uint8_t kZoneNegative = 0xD0;
@@ -199,7 +197,7 @@ RtObject* Load(const char* mnemonic, bool round, std::uint8_t* row, char point, 
   if (text[0] == '\0') return value;
   const char* normalized = nullptr;
   NormalizedShape shape;
-  if (Scan(text, point, &normalized, &shape) != 0 || std::strlen(normalized) > kLoadableMax) {
+  if (Scan(text, point, &normalized, &shape) != 0 || std::strlen(normalized) > kLoadableTextMax) {
     RtRaise(RtError::BadNumberInString);
     return value;
   }

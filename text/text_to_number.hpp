@@ -12,6 +12,9 @@
 
 namespace tarvex {
 
+// The longest normalized text NPVCP and NPWCP load.
+inline constexpr std::size_t kLoadableTextMax = 98;
+
 // 0 when `text` is a number; then *normalized (when not null) points at its normalized form,
 // held by the text module until the next scan: "-" for a non-zero negative, the integer digits
 // without leading zeros ("0" when none), and only if a fraction digit is not zero, the point

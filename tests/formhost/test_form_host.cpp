@@ -232,10 +232,9 @@ TEST_F(FormHostTest, ReadsComeFromTheOffsetOrFromTheControl) {
   host.Record(c)->NumID = 7;  // read from the offset
   EXPECT_EQ(c.GetNumber("NumID"), 7);
   host.Record(c)->NumID = 0;  // without a number the control takes any Text
-  // SelStart is asked of the control, which passes the question to the host's offset read.
+  // SelStart is asked of the control, which answers from the edit window's selection.
   c.Set("Text", std::string("12345"));
-  c.PressKey(VK_END);
-  c.PressKey(VK_LEFT, Modifiers{true, false, false});
+  host.Windows().SendMessage(c.window(), EM_SETSEL, 0, MakeLong(4, 5));
   EXPECT_EQ(c.GetNumber("SelStart"), 4);
   EXPECT_EQ(c.GetNumber("SelLength"), 1);
 }
