@@ -265,7 +265,7 @@ inline std::string FuzzArgument(calc::ArgKind kind, ByteSource& in) {
       return std::string(1, kChars[in.Next() % (sizeof kChars - 1)]);
     }
     case calc::ArgKind::Text:
-      return "\"" + FuzzValueText(in, FuzzShape(in)) + "\"";
+      return std::string("\"").append(FuzzValueText(in, FuzzShape(in))).append("\"");
   }
   return "?";
 }
@@ -287,7 +287,7 @@ inline std::string BuildCalcLine(const std::uint8_t* data, std::size_t size) {
   if ((modes & 0x70) == 0x70) args += (modes & 0x80) != 0 ? 1 : -1;
   for (int a = 0; a < args; ++a) {
     const calc::ArgKind kind = a < routine.argCount ? routine.args[a] : calc::ArgKind::Array;
-    line += " " + FuzzArgument(kind, in);
+    line.append(" ").append(FuzzArgument(kind, in));
   }
   return line;
 }

@@ -91,7 +91,7 @@ TEST_F(PropertySequences, NoCycleIsLeftOpenAndARefreshShowsTheValue) {
   std::mt19937 random(seed);
   std::vector<Control*> controls;
   for (int i = 0; i < 3; ++i)
-    controls.push_back(&Add("C" + std::to_string(i)));
+    controls.push_back(&Add(std::string("C").append(std::to_string(i))));
   // Event code that writes back into the control and into its neighbour.
   for (std::size_t i = 0; i < controls.size(); ++i) {
     Control& self = *controls[i];

@@ -99,7 +99,7 @@ class Num {
     }
     if (sign == 0xD) out += '-';
     out += ds.substr(0, static_cast<std::size_t>(n->IntLen));
-    if (n->Precision > 0) out += "." + ds.substr(static_cast<std::size_t>(n->IntLen));
+    if (n->Precision > 0) out.append(".").append(ds, static_cast<std::size_t>(n->IntLen));
     return out;
   }
   static std::string HexOf(const RtObject* n) {

@@ -31,8 +31,8 @@ class EventLog {
       control.On(name, [this, name](EventArgs& args) {
         std::string entry = name;
         if (args.size() > 0) {
-          entry += "(" + args.String(0);
-          if (args.size() > 1) entry += "," + std::to_string(args.Integer(1));
+          entry.append("(").append(args.String(0));
+          if (args.size() > 1) entry.append(",").append(std::to_string(args.Integer(1)));
           entry += ")";
         }
         entries.push_back(entry);

@@ -16,7 +16,7 @@ using Slots = NumberForm;
 TEST_F(Slots, ControlsTakeTheLowestFreeSlotUpToTwentyAndReuseFreedOnes) {
   std::vector<Control*> controls;
   for (int i = 1; i <= 4; ++i) {
-    controls.push_back(&form.AddControl("C" + std::to_string(i)));
+    controls.push_back(&form.AddControl(std::string("C").append(std::to_string(i))));
     EXPECT_EQ(controls.back()->GetNumber("NumID"), i);
   }
   // With 1, 2 and 4 in use the next control gets 3.
@@ -25,7 +25,7 @@ TEST_F(Slots, ControlsTakeTheLowestFreeSlotUpToTwentyAndReuseFreedOnes) {
   EXPECT_EQ(controls[2]->GetNumber("NumID"), 3);
 
   for (int i = 5; i <= 20; ++i)
-    controls.push_back(&form.AddControl("C" + std::to_string(i)));
+    controls.push_back(&form.AddControl(std::string("C").append(std::to_string(i))));
   EXPECT_EQ(controls.back()->GetNumber("NumID"), 20);
   EXPECT_EQ(Registry().registryFull, 0);
 

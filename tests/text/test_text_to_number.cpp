@@ -165,8 +165,9 @@ TEST_F(TextToNumberTest, LoadTable) {
       std::string whole = t.substr(0, dot);
       std::string fraction = dot == std::string::npos ? "" : t.substr(dot + 1);
       whole = whole.substr(whole.size() - static_cast<std::size_t>(c.intLen));
-      expected = (c.intLen + c.precision) % 2 == 0 ? "0" : "";
-      expected += whole + fraction + "F";
+      expected.clear();
+      if ((c.intLen + c.precision) % 2 == 0) expected += '0';  // the leading pad nibble
+      expected.append(whole).append(fraction).append("F");
     }
     EXPECT_EQ(n.Hex(), expected) << c.name;
   }

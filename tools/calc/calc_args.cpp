@@ -15,8 +15,8 @@ constexpr std::size_t kPlainBuffer = 300;
 // A token as messages quote it; a long one is cut so that the message stays readable.
 std::string Shown(std::string_view token) {
   constexpr std::size_t kShownMax = 40;
-  if (token.size() <= kShownMax) return "'" + std::string(token) + "'";
-  return "'" + std::string(token.substr(0, kShownMax)) + "...'";
+  if (token.size() <= kShownMax) return std::string("'").append(token).append("'");
+  return std::string("'").append(token.substr(0, kShownMax)).append("...'");
 }
 
 bool ParseInteger(std::string_view token, long low, long high, std::int16_t* out,

@@ -25,7 +25,7 @@ std::string Plain(const RtObject* n) {
   whole = first == std::string::npos ? "0" : whole.substr(first);
   std::string out = NumIsNegative(n) ? "-" : "";
   out += whole;
-  if (n->Precision > 0) out += "." + digits.substr(static_cast<std::size_t>(n->IntLen));
+  if (n->Precision > 0) out.append(".").append(digits, static_cast<std::size_t>(n->IntLen));
   return out;
 }
 

@@ -86,9 +86,10 @@ inline std::string DecodeDigits(const std::uint8_t* bytes, bool zoned, int intLe
   std::string intPart = digits.substr(0, intLen);
   while (intPart.size() > 1 && intPart[0] == '0')
     intPart.erase(0, 1);
-  if (intPart.empty()) intPart = "0";
-  std::string out = (negative ? "-" : "") + intPart;
-  if (precision > 0) out += "." + digits.substr(intLen);
+  if (intPart.empty()) intPart.push_back('0');
+  std::string out = negative ? "-" : "";
+  out += intPart;
+  if (precision > 0) out.append(".").append(digits, static_cast<std::size_t>(intLen));
   return out;
 }
 

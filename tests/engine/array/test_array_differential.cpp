@@ -153,7 +153,7 @@ struct ScalarCopies {
   std::string Text() const {
     std::string out;
     for (std::size_t i = 0; i < items.size(); ++i)
-      out += (i ? "," : "") + ValueText(&items[i]);
+      out.append(i ? "," : "").append(ValueText(&items[i]));
     return out;
   }
   std::vector<std::uint8_t> Bytes() const {

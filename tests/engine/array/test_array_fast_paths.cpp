@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -122,8 +123,12 @@ TEST_F(ArrayFastPathTest, RadixSortOfRawBytesKeepsTheElementsAndOrdersTheValidOn
         }
       }
     }
-    std::sort(before.begin(), before.end());
-    std::sort(after.begin(), after.end());
+    // Same multiset of elements; every element is `size` bytes.
+    const auto byBytes = [size](const auto& x, const auto& y) {
+      return std::memcmp(x.data(), y.data(), static_cast<std::size_t>(size)) < 0;
+    };
+    std::sort(before.begin(), before.end(), byBytes);
+    std::sort(after.begin(), after.end(), byBytes);
     EXPECT_EQ(before, after);
   }
 }

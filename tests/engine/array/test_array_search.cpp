@@ -212,7 +212,7 @@ TEST_F(ArraySearchTest, SortOfTheLargestArrays) {
     std::sort(keys.begin(), keys.end(), [](long x, long y) { return x > y; });
     std::string want;
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      want += (i ? "," : "") + std::to_string(keys[i]) + "." + std::string(37, '0');
+      want.append(i ? "," : "").append(std::to_string(keys[i])).append(".").append(37, '0');
     }
     EXPECT_EQ(a.text(), want);
   }

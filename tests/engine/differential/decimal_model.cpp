@@ -59,7 +59,7 @@ std::string ToText(const ModelNumber& n) {
   std::string all = n.digits.LowDigits(n.TotLen());
   std::string out = n.negative ? "-" : "";
   out += all.substr(0, static_cast<std::size_t>(n.intLen));
-  if (n.precision > 0) out += "." + all.substr(static_cast<std::size_t>(n.intLen));
+  if (n.precision > 0) out.append(".").append(all, static_cast<std::size_t>(n.intLen));
   return out;
 }
 
