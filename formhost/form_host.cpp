@@ -59,11 +59,10 @@ bool IsInputMessage(std::uint16_t message) {
 
 void FormHost::ProgramCall::Finish() {
   finished_ = true;
-  // A call made from an event handler leaves what is pending to the program's outermost call.
-  if (--host_.programDepth_ == 0) {
-    host_.windows_.PumpMessages();
-    host_.RaisePending();
-  }
+  // Posted messages wait for the program's outermost call, as a message loop would run them.
+  if (--host_.programDepth_ == 0) host_.windows_.PumpMessages();
+  std::exception_ptr pending = std::exchange(host_.deferred_, std::move(enclosing_));
+  if (pending) std::rethrow_exception(pending);
 }
 
 FormHost::FormHost(const ModuleImage& image, HostOptions options)
@@ -283,12 +282,6 @@ void FormHost::RaiseModuleError(int number) {
                                                                       : HostErrorText(number);
   pendingError_.reset();
   throw HostRuntimeError(number, std::move(text));
-}
-
-void FormHost::RaisePending() {
-  if (!deferred_) return;
-  std::exception_ptr pending = std::exchange(deferred_, nullptr);
-  std::rethrow_exception(pending);
 }
 
 // ---------------------------------------------------------------- the host services

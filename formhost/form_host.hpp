@@ -127,13 +127,20 @@ class FormHost : public VbHost {
     int number = 0;
     std::string text;
   };
-  // One call of the program into the host. Finish raises what the module left pending (an
-  // error of a window message, an exception of an event handler) once the module has returned.
+  // One call of the program into the host. Finish raises what the module left pending during
+  // this call (an error of a window message, an exception of an event handler) once the module
+  // has returned, at every depth: a call made from an event handler raises its own errors to
+  // that handler. What an enclosing call had pending waits for that call.
   class ProgramCall {
    public:
-    explicit ProgramCall(FormHost& host) : host_(host) { ++host_.programDepth_; }
+    explicit ProgramCall(FormHost& host)
+        : host_(host), enclosing_(std::exchange(host.deferred_, nullptr)) {
+      ++host_.programDepth_;
+    }
     ~ProgramCall() {
-      if (!finished_) --host_.programDepth_;
+      if (finished_) return;
+      --host_.programDepth_;
+      host_.deferred_ = std::move(enclosing_);  // this call fails with its own error
     }
     ProgramCall(const ProgramCall&) = delete;
     ProgramCall& operator=(const ProgramCall&) = delete;
@@ -141,6 +148,7 @@ class FormHost : public VbHost {
 
    private:
     FormHost& host_;
+    std::exception_ptr enclosing_;
     bool finished_ = false;
   };
 
@@ -166,7 +174,6 @@ class FormHost : public VbHost {
   // Drops the control, its entry and the strings it still owns; its window is already gone.
   void Forget(Control& control);
   [[noreturn]] void RaiseModuleError(int number);
-  void RaisePending();
 
   const ModuleImage& image_;
   HostOptions options_;

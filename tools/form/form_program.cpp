@@ -69,7 +69,7 @@ void RemoveHalfMade(lua_State* L, Runner& runner, const std::string& name) {
 }
 
 int FormAddOrLoad(lua_State* L, Runner& runner, bool load) {
-  CheckForm(L);
+  CheckForm(L, runner);
   const std::string name(StringArg(L, 2, "control name"));
   if (name.empty()) throw ProgramError{"a control needs a name"};
   if (runner.form->Find(name) != nullptr) {
@@ -123,7 +123,7 @@ int FormLoad(lua_State* L, Runner& runner) {
 }
 
 int FormFind(lua_State* L, Runner& runner) {
-  CheckForm(L);
+  CheckForm(L, runner);
   const std::string_view name = StringArg(L, 2, "control name");
   Control* control = runner.form->Find(name);
   if (control == nullptr) {
@@ -135,7 +135,7 @@ int FormFind(lua_State* L, Runner& runner) {
 }
 
 int FormFocus(lua_State* L, Runner& runner) {
-  CheckForm(L);
+  CheckForm(L, runner);
   Control* control = runner.form->Focus();
   if (control == nullptr) {
     lua_pushnil(L);
@@ -146,13 +146,13 @@ int FormFocus(lua_State* L, Runner& runner) {
 }
 
 int FormRemove(lua_State* L, Runner& runner) {
-  CheckForm(L);
+  CheckForm(L, runner);
   RemoveControl(L, runner, runner.Find(ControlArg(L, 2)));
   return 0;
 }
 
 int FormClipboard(lua_State* L, Runner& runner) {
-  CheckForm(L);
+  CheckForm(L, runner);
   formhost::WindowSystem& windows = runner.host->Windows();
   if (!lua_isnoneornil(L, 2)) windows.SetClipboardText(StringArg(L, 2, "clipboard text"));
   const std::string text = windows.ClipboardText();
@@ -161,7 +161,7 @@ int FormClipboard(lua_State* L, Runner& runner) {
 }
 
 int FormBeeps(lua_State* L, Runner& runner) {
-  CheckForm(L);
+  CheckForm(L, runner);
   lua_pushinteger(L, runner.host->Windows().BeepCount());
   return 1;
 }
@@ -353,7 +353,7 @@ void OnEvent(Runner& runner, EventArgs& args) {
                     "its own event?)",
                     args.control().name().c_str(), args.event().c_str(), kMaxEventDepth);
     lua_concat(L, 2);
-    throw HandlerError{luaL_ref(L, LUA_REGISTRYINDEX)};
+    throw HandlerError(runner.open, L);
   }
   std::string kinds;
   for (std::size_t i = 0; i < args.size(); ++i)
@@ -375,9 +375,9 @@ void OnEvent(Runner& runner, EventArgs& args) {
   const int status = lua_pcall(L, 4 + static_cast<int>(args.size()), LUA_MULTRET, 0);
   --runner.eventDepth;
   if (status != LUA_OK) {
-    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    HandlerError error(runner.open, L);
     lua_settop(L, top);
-    throw HandlerError{ref};
+    throw error;
   }
   int at = top + 1;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -388,6 +388,95 @@ void OnEvent(Runner& runner, EventArgs& args) {
     ++at;
   }
   lua_settop(L, top);
+}
+
+// ---------------------------------------------------------------- text chunks only
+
+// Lua's loader trusts precompiled chunks, and a damaged one can crash the Lua machine; every
+// way a program loads code takes text only. A mode the program gives keeps its other letters,
+// so load(text, name, "b") is refused as Lua refuses it.
+// (These functions raise Lua errors, so they hold nothing with a destructor.)
+void PushTextMode(lua_State* L, int index) {
+  const char* given = lua_isnoneornil(L, index) ? "t" : luaL_checkstring(L, index);
+  char mode[8] = {};
+  std::size_t length = 0;
+  for (; *given != '\0' && length + 1 < sizeof mode; ++given) {
+    if (*given != 'b') mode[length++] = *given;
+  }
+  lua_pushlstring(L, mode, length);
+  lua_replace(L, index);
+}
+
+// load(chunk [, chunkname [, mode [, env]]]) through the library's own, upvalue 1.
+int LoadText(lua_State* L) {
+  lua_settop(L, std::max(lua_gettop(L), 3));
+  PushTextMode(L, 3);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+// loadfile([filename [, mode [, env]]]) through the library's own, upvalue 1.
+int LoadFileText(lua_State* L) {
+  lua_settop(L, std::max(lua_gettop(L), 2));
+  PushTextMode(L, 2);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+int DoFileResults(lua_State* L, int, lua_KContext) {
+  return lua_gettop(L) - 1;
+}
+
+// dofile([filename]), as the library's own but for text only.
+int DoFileText(lua_State* L) {
+  const char* name = luaL_optstring(L, 1, nullptr);
+  lua_settop(L, 1);
+  if (luaL_loadfilex(L, name, "t") != LUA_OK) return lua_error(L);
+  lua_callk(L, 0, LUA_MULTRET, 0, DoFileResults);
+  return DoFileResults(L, 0, 0);
+}
+
+// The searcher require uses for Lua files (package.searchers[2]), for text only: finds name
+// on package.path through package.searchpath (upvalue 1, the package table).
+int SearchTextModule(lua_State* L) {
+  const char* name = luaL_checkstring(L, 1);
+  lua_getfield(L, lua_upvalueindex(1), "searchpath");
+  lua_pushstring(L, name);
+  lua_getfield(L, lua_upvalueindex(1), "path");
+  if (lua_type(L, -1) != LUA_TSTRING) return luaL_error(L, "'package.path' must be a string");
+  lua_call(L, 2, 2);
+  if (lua_isnil(L, -2)) return 1;  // the places tried, for require's message
+  lua_pop(L, 1);
+  const char* file = lua_tostring(L, -1);
+  if (luaL_loadfilex(L, file, "t") != LUA_OK) {
+    return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, file,
+                      lua_tostring(L, -1));
+  }
+  lua_insert(L, -2);  // the loader, then the file name as its second argument
+  return 2;
+}
+
+void TakeTextChunksOnly(lua_State* L) {
+  const std::pair<const char*, lua_CFunction> wrapped[] = {{"load", LoadText},
+                                                           {"loadfile", LoadFileText}};
+  for (const auto& [name, function] : wrapped) {
+    lua_getglobal(L, name);
+    lua_pushcclosure(L, function, 1);
+    lua_setglobal(L, name);
+  }
+  lua_pushcfunction(L, DoFileText);
+  lua_setglobal(L, "dofile");
+  lua_getglobal(L, "package");
+  if (lua_getfield(L, -1, "searchers") == LUA_TTABLE) {
+    lua_pushvalue(L, -2);
+    lua_pushcclosure(L, SearchTextModule, 1);
+    lua_rawseti(L, -2, 2);
+  }
+  lua_pop(L, 2);
 }
 
 // ---------------------------------------------------------------- setting up
@@ -498,9 +587,11 @@ int RunFormProgram(std::string_view program, const std::string& programName,
   }
   lua_atpanic(L, Panic);
   luaL_openlibs(L);
+  TakeTextChunksOnly(L);
 
   Runner runner;
   runner.L = L;
+  runner.open = std::shared_ptr<lua_State>(L, [](lua_State*) {});
   runner.active = L;
   runner.host = &*host;
   runner.form = &host->CreateForm("Form1");
@@ -535,13 +626,16 @@ int RunFormProgram(std::string_view program, const std::string& programName,
   }
   lua_settop(L, 0);
 
-  // The controls go while Lua can still run their handlers; errors then reach no program.
+  // The controls go while Lua can still run their handlers; errors then reach no program. From
+  // here on the form's methods refuse: finalizers run by lua_close may still call them.
+  formhost::Form* const form = std::exchange(runner.form, nullptr);
   try {
-    host->DestroyForm(*runner.form);
+    host->DestroyForm(*form);
   } catch (...) {
   }
   runner.controls.clear();
   host->SetEventFallback(nullptr);
+  runner.open.reset();
   lua_close(L);
   host.reset();
   return status;

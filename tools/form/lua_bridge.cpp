@@ -82,11 +82,13 @@ ControlHandle ControlArg(lua_State* L, int index) {
   return *box;
 }
 
-void CheckForm(lua_State* L) {
+formhost::Form& CheckForm(lua_State* L, Runner& runner) {
   lua_rawgetp(L, LUA_REGISTRYINDEX, &kFormKey);
   const bool isForm = lua_rawequal(L, 1, -1) != 0;
   lua_pop(L, 1);
   if (!isForm) throw ProgramError{"call the form's methods with a colon: form:add(...)"};
+  if (runner.form == nullptr) throw ProgramError{"the form is closed: the program has ended"};
+  return *runner.form;
 }
 
 }  // namespace tarvex::formrunner

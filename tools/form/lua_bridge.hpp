@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -41,17 +42,39 @@ struct NamedHostError {
   std::string detail;
 };
 
-// A Lua error raised by an event handler, kept in the registry until it reaches the program.
-struct HandlerError {
-  int ref;
+// A Lua error raised by an event handler, kept in the registry until it reaches the program or
+// is dropped (the host keeps the first of the errors of one call): the last copy releases it.
+class HandlerError {
+ public:
+  // Takes the value on top of L's stack; `open` is the main thread while Lua is open.
+  HandlerError(const std::shared_ptr<lua_State>& open, lua_State* L)
+      : kept_(std::make_shared<Kept>(open, luaL_ref(L, LUA_REGISTRYINDEX))) {}
+  void Push(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, kept_->ref); }
+
+ private:
+  struct Kept {
+    Kept(const std::shared_ptr<lua_State>& open, int ref) : open(open), ref(ref) {}
+    ~Kept() {
+      if (const std::shared_ptr<lua_State> L = open.lock())
+        luaL_unref(L.get(), LUA_REGISTRYINDEX, ref);
+    }
+    Kept(const Kept&) = delete;
+    Kept& operator=(const Kept&) = delete;
+    std::weak_ptr<lua_State> open;
+    int ref;
+  };
+  std::shared_ptr<Kept> kept_;
 };
 
 // The state of one run of a program, reached from Lua through the registry.
 struct Runner {
-  lua_State* L = nullptr;       // the main thread
+  lua_State* L = nullptr;  // the main thread
+  // L while Lua is open, without ownership; reset before lua_close, so that error values the
+  // host still holds are not released into a closed state.
+  std::shared_ptr<lua_State> open;
   lua_State* active = nullptr;  // the thread whose call into the host is running
   formhost::FormHost* host = nullptr;
-  formhost::Form* form = nullptr;
+  formhost::Form* form = nullptr;  // null once the form is closing: the program has ended
   std::map<ControlHandle, formhost::Control*> controls;
   int eventDepth = 0;
 
@@ -76,8 +99,9 @@ void PushProgramWhere(lua_State* L);
 std::string TypeName(lua_State* L, int index);
 std::string_view StringArg(lua_State* L, int index, const char* what);
 ControlHandle ControlArg(lua_State* L, int index);
-// The first argument must be the form (a method called with a colon).
-void CheckForm(lua_State* L);
+// The first argument must be the form (a method called with a colon), and the form still open
+// (a finalizer may call it while the runner closes).
+formhost::Form& CheckForm(lua_State* L, Runner& runner);
 
 // The C++ body of a Lua function: pushes its results and returns their count; a failure is
 // thrown.
@@ -95,8 +119,7 @@ int Guarded(lua_State* L) {
   try {
     results = F(L, runner);
   } catch (const HandlerError& e) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, e.ref);
-    luaL_unref(L, LUA_REGISTRYINDEX, e.ref);
+    e.Push(L);
   } catch (const NamedHostError& e) {
     PushHostError(L, e.number, e.text, e.detail);
   } catch (const formhost::HostRuntimeError& e) {

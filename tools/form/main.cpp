@@ -38,6 +38,10 @@ constexpr char kUsage[] =
     "parameters and return the new values of its by-reference (integer) parameters.\n"
     "A host error is a Lua error value with the fields number and text.\n"
     "\n"
+    "A form program has Lua's standard libraries, io and os among them: it is a program you\n"
+    "chose to run, with your rights, like a shell script, so run only programs you trust.\n"
+    "Code loads as text only (the program, load, loadfile, dofile, require).\n"
+    "\n"
     "Exit status: 0 done, 1 the program stopped on an error, 2 it could not start.\n";
 
 bool ReadAll(std::istream& in, std::string* text) {
