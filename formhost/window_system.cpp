@@ -32,7 +32,6 @@ int CopyOut(std::string_view text, char* buffer, int size) {
 
 constexpr int kPumpLimit = 10000;
 constexpr std::size_t kHelpDataLimit = 4096;
-constexpr std::uint32_t kGlobalAllocLimit = 1u << 20;
 
 }  // namespace
 
@@ -42,9 +41,6 @@ WindowSystem::WindowSystem() {
   editClass_.windowClass.className = editClass_.name.c_str();
   editClass_.builtinEdit = true;
   audibleBell_ = isatty(STDERR_FILENO) != 0;
-  GdiObject font{GdiKind::Font};
-  font.stock = true;
-  systemFont_ = NewGdi(font);
 }
 
 WindowSystem::~WindowSystem() = default;
@@ -115,20 +111,30 @@ std::int32_t WindowSystem::DefWindowProc(WindowHandle window, std::uint16_t mess
                                          std::uint16_t wordParam, LongParam longParam) {
   Window* w = Find(window);
   if (w == nullptr) return 0;
+  if (const auto answer = TextMessage(*w, message, wordParam, longParam)) return *answer;
+  return message == WM_NCCREATE ? 1 : 0;
+}
+
+void WindowSystem::AssignText(Window& w, std::string_view text) {
+  w.text = std::string(text.substr(0, kMaxWindowText));
+  w.anchor = w.caret = 0;
+}
+
+std::optional<std::int32_t> WindowSystem::TextMessage(Window& w, std::uint16_t message,
+                                                      std::uint16_t wordParam,
+                                                      LongParam longParam) {
   switch (message) {
-    case WM_NCCREATE:
-      return 1;
     case WM_SETTEXT: {
       const char* text = ParamPointer<const char>(longParam);
-      w->text = text == nullptr ? "" : std::string(text, strnlen(text, kMaxWindowText));
+      AssignText(w, text == nullptr ? "" : std::string_view(text, strnlen(text, kMaxWindowText)));
       return 1;
     }
     case WM_GETTEXT:
-      return CopyOut(w->text, ParamPointer<char>(longParam), wordParam);
+      return CopyOut(w.text, ParamPointer<char>(longParam), wordParam);
     case WM_GETTEXTLENGTH:
-      return static_cast<std::int32_t>(w->text.size());
+      return static_cast<std::int32_t>(w.text.size());
     default:
-      return 0;
+      return std::nullopt;
   }
 }
 
@@ -209,11 +215,8 @@ WindowHandle WindowSystem::NewWindow(const ClassEntry* entry, std::string_view c
                                      std::uint32_t style, WindowHandle parent,
                                      ModuleInstance instance, WindowHandler handler, Rect placement,
                                      const char* title, std::uint16_t menu, LongParam createParam) {
-  // Handles stay within 16 bits, as messages carry them in a word.
-  while (nextWindow_ == 0 || nextWindow_ > 0xFFFF || windows_.count(nextWindow_) != 0) {
-    nextWindow_ = nextWindow_ == 0 || nextWindow_ > 0xFFFF ? 0x100 : nextWindow_ + 1;
-  }
-  const WindowHandle handle = nextWindow_++;
+  const WindowHandle handle = windowHandles_.Allocate(windows_);
+  if (handle == 0) return 0;
   Window& w = windows_[handle];
   w.className = std::string(className);
   w.editBehaviour = entry->builtinEdit;
@@ -246,7 +249,7 @@ WindowHandle WindowSystem::NewWindow(const ClassEntry* entry, std::string_view c
   }
   if (title != nullptr) {
     if (Window* created = Find(handle)) {
-      created->text = std::string(title, strnlen(title, kMaxWindowText));
+      AssignText(*created, std::string_view(title, strnlen(title, kMaxWindowText)));
     }
   }
   RecalcFrame(handle);
@@ -344,272 +347,6 @@ void WindowSystem::Paint(WindowHandle window) {
 
 // ---------------------------------------------------------------- the edit window
 
-void WindowSystem::MoveCaret(WindowHandle window, int position, bool extend) {
-  Window* w = Find(window);
-  if (w == nullptr) return;
-  position = std::clamp(position, 0, static_cast<int>(w->text.size()));
-  w->caret = position;
-  if (!extend) w->anchor = position;
-}
-
-void WindowSystem::ReplaceSelection(WindowHandle window, std::string_view text) {
-  Window* w = Find(window);
-  if (w == nullptr) return;
-  const int start = std::min(w->anchor, w->caret);
-  const int end = std::max(w->anchor, w->caret);
-  std::string next = w->text.substr(0, start);
-  const std::size_t room = kMaxWindowText - (w->text.size() - (end - start));
-  next.append(text.substr(0, room));
-  next.append(w->text.substr(end));
-  w->text = std::move(next);
-  const int caret = start + static_cast<int>(std::min(text.size(), room));
-  w->anchor = w->caret = caret;
-}
-
-void WindowSystem::CopySelection(WindowHandle window) {
-  const Window* w = Find(window);
-  if (w == nullptr) return;
-  const int start = std::min(w->anchor, w->caret);
-  const int end = std::max(w->anchor, w->caret);
-  if (start == end) return;
-  SetClipboardText(std::string_view(w->text).substr(start, end - start));
-}
-
-std::int32_t WindowSystem::EditProc(WindowHandle window, std::uint16_t message,
-                                    std::uint16_t wordParam, LongParam longParam) {
-  Window* w = Find(window);
-  if (w == nullptr) return 0;
-  const int length = static_cast<int>(w->text.size());
-  const int start = std::min(w->anchor, w->caret);
-  const int end = std::max(w->anchor, w->caret);
-  switch (message) {
-    case WM_NCCREATE:
-      return 1;
-    case WM_SETTEXT: {
-      const char* text = ParamPointer<const char>(longParam);
-      w->text = text == nullptr ? "" : std::string(text, strnlen(text, kMaxWindowText));
-      w->anchor = w->caret = 0;
-      return 1;
-    }
-    case WM_GETTEXT:
-      return CopyOut(w->text, ParamPointer<char>(longParam), wordParam);
-    case WM_GETTEXTLENGTH:
-      return length;
-    case EM_GETSEL:
-      return static_cast<std::int32_t>(
-          MakeLong(static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end)));
-    case EM_SETSEL: {
-      int from = static_cast<std::int16_t>(LowWord(longParam));
-      int to = static_cast<std::int16_t>(HighWord(longParam));
-      if (from == -1) {  // drop the selection, keep the caret
-        w->anchor = w->caret;
-        return 1;
-      }
-      if (to == -1) to = length;
-      w->anchor = std::clamp(from, 0, length);
-      w->caret = std::clamp(to, 0, length);
-      return 1;
-    }
-    case EM_GETRECT:
-      if (Rect* rect = ParamPointer<Rect>(longParam)) *rect = w->formatRect;
-      return 0;
-    case EM_SETRECT:
-      if (const Rect* rect = ParamPointer<const Rect>(longParam)) w->formatRect = *rect;
-      return 0;
-    case WM_SETFOCUS:
-      w->caretVisible = true;
-      return 0;
-    case WM_KILLFOCUS:
-      w->caretVisible = false;
-      return 0;
-    case WM_LBUTTONDOWN: {
-      const int x = static_cast<std::int16_t>(LowWord(longParam));
-      SetFocus(window);
-      MoveCaret(window, (x + kCharWidth / 2) / kCharWidth, false);
-      return 0;
-    }
-    case WM_CHAR: {
-      const auto ch = static_cast<unsigned char>(wordParam & 0xFF);
-      if (ch == VK_BACK) {
-        if (start == end && start > 0) w->anchor = start - 1;
-        ReplaceSelection(window, "");
-      } else if (ch == 0x03) {
-        CopySelection(window);
-      } else if (ch == 0x18) {
-        CopySelection(window);
-        ReplaceSelection(window, "");
-      } else if (ch == 0x16) {
-        const std::string pasted = ClipboardText();
-        ReplaceSelection(window, pasted);
-      } else if (ch >= 0x20 && ch != 0x7F) {
-        const char text[1] = {static_cast<char>(ch)};
-        ReplaceSelection(window, std::string_view(text, 1));
-      }
-      return 0;
-    }
-    case WM_KEYDOWN: {
-      const bool shift = (keyState_[VK_SHIFT] & kKeyStateDown) != 0;
-      switch (wordParam) {
-        case VK_LEFT:
-        case VK_UP:
-          MoveCaret(window, shift || start == end ? w->caret - 1 : start, shift);
-          return 0;
-        case VK_RIGHT:
-        case VK_DOWN:
-          MoveCaret(window, shift || start == end ? w->caret + 1 : end, shift);
-          return 0;
-        case VK_HOME:
-          MoveCaret(window, 0, shift);
-          return 0;
-        case VK_END:
-          MoveCaret(window, length, shift);
-          return 0;
-        case VK_DELETE:
-          if (start == end && end < length) w->caret = end + 1;
-          ReplaceSelection(window, "");
-          return 0;
-        default:
-          return 0;
-      }
-    }
-    case WM_CUT:
-      CopySelection(window);
-      ReplaceSelection(window, "");
-      return 0;
-    case WM_COPY:
-      CopySelection(window);
-      return 0;
-    case WM_PASTE: {
-      const std::string pasted = ClipboardText();
-      ReplaceSelection(window, pasted);
-      return 0;
-    }
-    case WM_GETFONT:
-      return 0;  // the system font
-    default:
-      return 0;
-  }
-}
-
-// ---------------------------------------------------------------- keyboard
-
-char WindowSystem::CharacterForKey(std::uint16_t key, Modifiers m) const {
-  if (m.alt) return 0;
-  if (key >= 'A' && key <= 'Z') {
-    if (m.control) return static_cast<char>(key - 'A' + 1);
-    return static_cast<char>(m.shift ? key : key - 'A' + 'a');
-  }
-  if (m.control) return 0;
-  if (key >= '0' && key <= '9') {
-    static constexpr char kShifted[] = ")!@#$%^&*(";
-    return m.shift ? kShifted[key - '0'] : static_cast<char>(key);
-  }
-  switch (key) {
-    case VK_BACK:
-      return 8;
-    case VK_TAB:
-      return 9;
-    case VK_RETURN:
-      return 13;
-    case VK_ESCAPE:
-      return 27;
-    case VK_SPACE:
-      return ' ';
-    case VK_OEM_PLUS:
-      return m.shift ? '+' : '=';
-    case VK_OEM_COMMA:
-      return m.shift ? '<' : ',';
-    case VK_OEM_MINUS:
-      return m.shift ? '_' : '-';
-    case VK_OEM_PERIOD:
-      return m.shift ? '>' : '.';
-    default:
-      return 0;
-  }
-}
-
-bool WindowSystem::PressKey(std::uint16_t key, Modifiers m) {
-  if (focus_ == 0) return false;
-  const WindowHandle target = focus_;
-  const LongParam altBit = m.alt ? static_cast<LongParam>(kKeyDataAltDown) : 0;
-  const LongParam downData = 1 | altBit;
-  const LongParam upData = static_cast<LongParam>(0xC0000001u) | altBit;
-  struct Held {
-    bool on;
-    std::uint16_t key;
-  };
-  const Held held[] = {{m.shift, VK_SHIFT}, {m.control, VK_CONTROL}, {m.alt, VK_MENU}};
-  for (const Held& h : held) {
-    if (!h.on) continue;
-    keyState_[h.key] = kKeyStateDown;
-    SendMessage(target, WM_KEYDOWN, h.key, downData);
-  }
-  keyState_[key & 0xFF] = kKeyStateDown;
-  SendMessage(target, WM_KEYDOWN, key, downData);
-  if (const char ch = CharacterForKey(key, m); ch != 0) {
-    SendMessage(target, WM_CHAR, static_cast<unsigned char>(ch), downData);
-  }
-  keyState_[key & 0xFF] = 0;
-  SendMessage(target, WM_KEYUP, key, upData);
-  for (const Held& h : held) {
-    if (!h.on) continue;
-    keyState_[h.key] = 0;
-    SendMessage(target, WM_KEYUP, h.key, upData);
-  }
-  return true;
-}
-
-bool WindowSystem::TypeText(std::string_view text) {
-  if (focus_ == 0) return false;
-  for (const char c : text) {
-    Modifiers m;
-    std::uint16_t key = 0;
-    if (c >= '0' && c <= '9') {
-      key = static_cast<std::uint16_t>(c);
-    } else if (c >= 'a' && c <= 'z') {
-      key = static_cast<std::uint16_t>(c - 'a' + 'A');
-    } else if (c >= 'A' && c <= 'Z') {
-      key = static_cast<std::uint16_t>(c);
-      m.shift = true;
-    } else {
-      switch (c) {
-        case ' ':
-          key = VK_SPACE;
-          break;
-        case '-':
-          key = VK_OEM_MINUS;
-          break;
-        case '+':
-          key = VK_OEM_PLUS;
-          m.shift = true;
-          break;
-        case '.':
-          key = VK_OEM_PERIOD;
-          break;
-        case ',':
-          key = VK_OEM_COMMA;
-          break;
-        case '\b':
-          key = VK_BACK;
-          break;
-        default:
-          break;
-      }
-    }
-    if (key != 0) {
-      PressKey(key, m);
-    } else if (focus_ != 0) {
-      SendMessage(focus_, WM_CHAR, static_cast<unsigned char>(c), 1);
-    }
-    if (focus_ == 0) return false;
-  }
-  return true;
-}
-
-std::int16_t WindowSystem::GetKeyState(std::int16_t virtualKey) {
-  return keyState_[static_cast<std::uint16_t>(virtualKey) & 0xFF];
-}
-
 void WindowSystem::MessageBeep(std::uint16_t) {
   ++beepCount_;
   if (audibleBell_) {
@@ -649,210 +386,6 @@ bool WindowSystem::WinHelp(WindowHandle owner, const char* helpFile, std::uint16
   return true;
 }
 
-// ---------------------------------------------------------------- clipboard and memory
-
-bool WindowSystem::OpenClipboard(WindowHandle) {
-  if (clipboardOpen_ || clipboardLockedByOther_) return false;
-  clipboardOpen_ = true;
-  return true;
-}
-
-bool WindowSystem::CloseClipboard() {
-  if (!clipboardOpen_) return false;
-  clipboardOpen_ = false;
-  return true;
-}
-
-bool WindowSystem::EmptyClipboard() {
-  if (!clipboardOpen_) return false;
-  for (auto& [format, block] : clipboard_)
-    GlobalFree(block);
-  clipboard_.clear();
-  return true;
-}
-
-GlobalHandle WindowSystem::SetClipboardData(std::uint16_t format, GlobalHandle block) {
-  if (!clipboardOpen_ || globalBlocks_.count(block) == 0) return 0;
-  auto it = clipboard_.find(format);
-  if (it != clipboard_.end() && it->second != block) GlobalFree(it->second);
-  clipboard_[format] = block;
-  return block;
-}
-
-GlobalHandle WindowSystem::GetClipboardData(std::uint16_t format) {
-  if (!clipboardOpen_) return 0;
-  auto it = clipboard_.find(format);
-  return it == clipboard_.end() ? 0 : it->second;
-}
-
-std::string WindowSystem::ClipboardText() {
-  auto it = clipboard_.find(CF_TEXT);
-  if (it == clipboard_.end()) return {};
-  auto block = globalBlocks_.find(it->second);
-  if (block == globalBlocks_.end()) return {};
-  const auto& bytes = block->second.bytes;
-  const auto* chars = reinterpret_cast<const char*>(bytes.data());
-  return std::string(chars, strnlen(chars, bytes.size()));
-}
-
-void WindowSystem::SetClipboardText(std::string_view text) {
-  const GlobalHandle block =
-      GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, static_cast<std::uint32_t>(text.size() + 1));
-  if (block == 0) return;
-  auto& bytes = globalBlocks_[block].bytes;
-  std::memcpy(bytes.data(), text.data(), text.size());
-  bytes[text.size()] = 0;
-  for (auto& [format, old] : clipboard_)
-    GlobalFree(old);
-  clipboard_.clear();
-  clipboard_[CF_TEXT] = block;
-}
-
-GlobalHandle WindowSystem::GlobalAlloc(std::uint16_t, std::uint32_t size) {
-  if (failGlobalAlloc_ || size > kGlobalAllocLimit) return 0;
-  while (nextGlobal_ == 0 || nextGlobal_ > 0xFFFF || globalBlocks_.count(nextGlobal_) != 0) {
-    nextGlobal_ = nextGlobal_ == 0 || nextGlobal_ > 0xFFFF ? 0x10 : nextGlobal_ + 1;
-  }
-  const GlobalHandle handle = nextGlobal_++;
-  // Blocks always start zero-filled here, whatever the flags.
-  globalBlocks_[handle].bytes.assign(size, 0);
-  return handle;
-}
-
-void* WindowSystem::GlobalLock(GlobalHandle block) {
-  auto it = globalBlocks_.find(block);
-  if (it == globalBlocks_.end()) return nullptr;
-  ++it->second.locks;
-  return it->second.bytes.data();
-}
-
-bool WindowSystem::GlobalUnlock(GlobalHandle block) {
-  auto it = globalBlocks_.find(block);
-  if (it == globalBlocks_.end() || it->second.locks == 0) return false;
-  return --it->second.locks > 0;
-}
-
-GlobalHandle WindowSystem::GlobalFree(GlobalHandle block) {
-  auto it = globalBlocks_.find(block);
-  if (it == globalBlocks_.end()) return block;
-  globalBlocks_.erase(it);
-  return 0;
-}
-
-std::uint32_t WindowSystem::GlobalSize(GlobalHandle block) {
-  auto it = globalBlocks_.find(block);
-  return it == globalBlocks_.end() ? 0 : static_cast<std::uint32_t>(it->second.bytes.size());
-}
-
-// ---------------------------------------------------------------- painting
-
-GdiHandle WindowSystem::NewGdi(GdiObject object) {
-  const GdiHandle handle = nextGdi_++;
-  gdiObjects_.emplace(handle, object);
-  return handle;
-}
-
-GdiHandle WindowSystem::GetDC(WindowHandle window) {
-  if (!IsWindow(window)) return 0;
-  GdiObject dc{GdiKind::DeviceContext};
-  dc.window = window;
-  dc.font = systemFont_;
-  return NewGdi(dc);
-}
-
-GdiHandle WindowSystem::GetWindowDC(WindowHandle window) {
-  return GetDC(window);
-}
-
-void WindowSystem::ReleaseDC(WindowHandle, GdiHandle dc) {
-  auto it = gdiObjects_.find(dc);
-  if (it != gdiObjects_.end() && it->second.kind == GdiKind::DeviceContext) gdiObjects_.erase(it);
-}
-
-GdiHandle WindowSystem::GetStockObject(std::int16_t object) {
-  return object == SYSTEM_FONT ? systemFont_ : 0;
-}
-
-GdiHandle WindowSystem::CreatePen(std::int16_t, std::int16_t, std::uint32_t rgb) {
-  GdiObject pen{GdiKind::Pen};
-  pen.rgb = rgb;
-  return NewGdi(pen);
-}
-
-GdiHandle WindowSystem::CreateSolidBrush(std::uint32_t rgb) {
-  GdiObject brush{GdiKind::Brush};
-  brush.rgb = rgb;
-  return NewGdi(brush);
-}
-
-GdiHandle WindowSystem::SelectObject(GdiHandle dc, GdiHandle object) {
-  auto d = gdiObjects_.find(dc);
-  auto o = gdiObjects_.find(object);
-  if (d == gdiObjects_.end() || o == gdiObjects_.end()) return 0;
-  GdiHandle* slot = nullptr;
-  switch (o->second.kind) {
-    case GdiKind::Pen:
-      slot = &d->second.pen;
-      break;
-    case GdiKind::Brush:
-      slot = &d->second.brush;
-      break;
-    case GdiKind::Font:
-      slot = &d->second.font;
-      break;
-    case GdiKind::DeviceContext:
-      return 0;
-  }
-  const GdiHandle previous = *slot;
-  *slot = object;
-  return previous;
-}
-
-bool WindowSystem::DeleteObject(GdiHandle object) {
-  auto it = gdiObjects_.find(object);
-  if (it == gdiObjects_.end() || it->second.stock || it->second.kind == GdiKind::DeviceContext) {
-    return false;
-  }
-  gdiObjects_.erase(it);
-  return true;
-}
-
-void WindowSystem::MoveTo(GdiHandle dc, std::int16_t x, std::int16_t y) {
-  auto d = gdiObjects_.find(dc);
-  if (d == gdiObjects_.end()) return;
-  d->second.penX = x;
-  d->second.penY = y;
-}
-
-void WindowSystem::LineTo(GdiHandle dc, std::int16_t x, std::int16_t y) {
-  auto d = gdiObjects_.find(dc);
-  if (d == gdiObjects_.end()) return;
-  GdiObject& context = d->second;
-  auto pen = gdiObjects_.find(context.pen);
-  const std::uint32_t rgb = pen == gdiObjects_.end() ? 0 : pen->second.rgb;
-  lines_.push_back({context.window, rgb, context.penX, context.penY, x, y});
-  context.penX = x;
-  context.penY = y;
-}
-
-std::uint32_t WindowSystem::SetTextColor(GdiHandle dc, std::uint32_t rgb) {
-  auto d = gdiObjects_.find(dc);
-  if (d == gdiObjects_.end()) return 0;
-  return std::exchange(d->second.textColor, rgb);
-}
-
-std::uint32_t WindowSystem::SetBkColor(GdiHandle dc, std::uint32_t rgb) {
-  auto d = gdiObjects_.find(dc);
-  if (d == gdiObjects_.end()) return 0;
-  return std::exchange(d->second.backColor, rgb);
-}
-
-bool WindowSystem::GetTextMetrics(GdiHandle dc, TextMetrics* metrics) {
-  if (metrics == nullptr || gdiObjects_.count(dc) == 0) return false;
-  *metrics = TextMetrics{kCharHeight, kCharWidth};
-  return true;
-}
-
 // ---------------------------------------------------------------- readers
 
 std::string WindowSystem::WindowText(WindowHandle window) const {
@@ -861,10 +394,7 @@ std::string WindowSystem::WindowText(WindowHandle window) const {
 }
 
 void WindowSystem::SetWindowTextDirect(WindowHandle window, std::string_view text) {
-  if (Window* w = Find(window)) {
-    w->text = std::string(text.substr(0, kMaxWindowText));
-    w->anchor = w->caret = 0;
-  }
+  if (Window* w = Find(window)) AssignText(*w, text);
 }
 
 std::pair<int, int> WindowSystem::Selection(WindowHandle window) const {

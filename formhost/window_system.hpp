@@ -1,13 +1,13 @@
-// The replacement window layer: windows and their classes, the edit window each control wraps,
-// focus and keyboard input, a posted-message queue, a plain-text clipboard with global memory,
-// the profile, the help viewer, the beeper and recording painting calls.
+// The replacement window layer: windows and their classes, messages and a posted-message queue,
+// focus, the profile, the help viewer and the beeper. Its other concerns have files of their own:
+// the edit window each control wraps (edit_window.cpp), keyboard input (keyboard.hpp), the
+// clipboard and global memory (clipboard_memory.hpp) and painting (painting.hpp).
 //
 // Metrics of this window system: every character cell is 8 pixels wide and 16 high; a mouse
 // position x names the character boundary x / 8 of the edit window's text. The edit window keeps
 // one line of at most kMaxWindowText characters.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -16,6 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "formhost/clipboard_memory.hpp"
+#include "formhost/handle_allocator.hpp"
+#include "formhost/keyboard.hpp"
+#include "formhost/painting.hpp"
 #include "host/handles.hpp"
 #include "host/platform.hpp"
 
@@ -47,23 +51,11 @@ struct CreateStruct {
 using WindowHandler =
     std::function<std::int32_t(WindowHandle, std::uint16_t, std::uint16_t, LongParam)>;
 
-struct Modifiers {
-  bool shift = false;
-  bool control = false;
-  bool alt = false;
-};
-
 struct HelpRecord {
   WindowHandle owner;
   std::string file;
   std::uint16_t command;
   std::vector<std::uint8_t> data;  // for HELP_MULTIKEY the whole block, its size field included
-};
-
-struct LineRecord {
-  WindowHandle window;
-  std::uint32_t rgb;
-  std::int16_t x0, y0, x1, y1;
 };
 
 class WindowSystem : public WindowsPlatform {
@@ -173,9 +165,9 @@ class WindowSystem : public WindowsPlatform {
   bool IsClassRegistered(std::string_view className, ModuleInstance instance) const;
   int BeepCount() const { return beepCount_; }
   const std::vector<HelpRecord>& HelpRequests() const { return helpRequests_; }
-  const std::vector<LineRecord>& Lines() const { return lines_; }
-  std::size_t LiveGdiObjects() const { return gdiObjects_.size(); }
-  std::size_t LiveGlobalBlocks() const { return globalBlocks_.size(); }
+  const std::vector<LineRecord>& Lines() const { return painter_.Lines(); }
+  std::size_t LiveGdiObjects() const { return painter_.LiveObjects(); }
+  std::size_t LiveGlobalBlocks() const { return memory_.Live(); }
 
   // Plain text of the clipboard as a program sees it.
   std::string ClipboardText();
@@ -186,8 +178,8 @@ class WindowSystem : public WindowsPlatform {
 
   // Test seams: the next RegisterClass calls fail; global allocations fail.
   void FailRegisterClass(int count) { failRegisterClass_ = count; }
-  void FailGlobalAlloc(bool fail) { failGlobalAlloc_ = fail; }
-  void SetClipboardLocked(bool locked) { clipboardLockedByOther_ = locked; }
+  void FailGlobalAlloc(bool fail) { memory_.FailAllocations(fail); }
+  void SetClipboardLocked(bool locked) { clipboard_.SetLockedByOther(locked); }
 
   // The terminal bell on beeps (on by default when stderr is a terminal).
   void SetAudibleBell(bool audible) { audibleBell_ = audible; }
@@ -224,20 +216,6 @@ class WindowSystem : public WindowsPlatform {
     std::uint16_t wordParam;
     LongParam longParam;
   };
-  struct GlobalBlock {
-    std::vector<std::uint8_t> bytes;
-    int locks = 0;
-  };
-  enum class GdiKind { DeviceContext, Pen, Brush, Font };
-  struct GdiObject {
-    GdiKind kind;
-    std::uint32_t rgb = 0;
-    WindowHandle window = 0;  // device contexts
-    GdiHandle pen = 0, brush = 0, font = 0;
-    std::int16_t penX = 0, penY = 0;
-    std::uint32_t textColor = 0, backColor = 0xFFFFFF;
-    bool stock = false;
-  };
 
   Window* Find(WindowHandle window);
   const Window* Find(WindowHandle window) const;
@@ -246,38 +224,35 @@ class WindowSystem : public WindowsPlatform {
                          WindowHandle parent, ModuleInstance instance, WindowHandler handler,
                          Rect placement, const char* title, std::uint16_t menu,
                          LongParam createParam);
+  // The window's text, at most kMaxWindowText characters of it; the selection starts again.
+  static void AssignText(Window& w, std::string_view text);
+  // WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH as every window answers them; nothing for
+  // another message.
+  static std::optional<std::int32_t> TextMessage(Window& w, std::uint16_t message,
+                                                 std::uint16_t wordParam, LongParam longParam);
   std::int32_t EditProc(WindowHandle window, std::uint16_t message, std::uint16_t wordParam,
                         LongParam longParam);
   void ReplaceSelection(WindowHandle window, std::string_view text);
   void CopySelection(WindowHandle window);
   void MoveCaret(WindowHandle window, int position, bool extend);
-  char CharacterForKey(std::uint16_t virtualKey, Modifiers modifiers) const;
-  GdiHandle NewGdi(GdiObject object);
 
   std::map<std::string, ClassEntry> classes_;  // registered classes, by upper-case name
   ClassEntry editClass_;
   std::map<WindowHandle, Window> windows_;
-  WindowHandle nextWindow_ = 0x100;
+  HandleAllocator16 windowHandles_{0x100};
   WindowHandle focus_ = 0;
   WindowHandle activeWindow_ = 0;
   std::vector<PostedMessage> posted_;
-  std::array<std::int16_t, 256> keyState_{};
+  KeyboardState keyboard_;
   int beepCount_ = 0;
   bool audibleBell_ = false;
   std::vector<HelpRecord> helpRequests_;
   std::map<std::string, std::map<std::string, std::string>> profile_;  // upper-case keys
-  std::map<GlobalHandle, GlobalBlock> globalBlocks_;
-  GlobalHandle nextGlobal_ = 0x10;
-  bool failGlobalAlloc_ = false;
+  GlobalMemory memory_;
+  Clipboard clipboard_{memory_};
   int failRegisterClass_ = 0;
   std::uint16_t nextAtom_ = 0xC000;
-  bool clipboardOpen_ = false;
-  bool clipboardLockedByOther_ = false;
-  std::map<std::uint16_t, GlobalHandle> clipboard_;
-  std::map<GdiHandle, GdiObject> gdiObjects_;
-  GdiHandle nextGdi_ = 0x1000;
-  GdiHandle systemFont_ = 0;
-  std::vector<LineRecord> lines_;
+  Painter painter_;
 };
 
 }  // namespace tarvex::formhost
