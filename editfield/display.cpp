@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "editfield/refused_characters.hpp"
 #include "editfield/shown_number.hpp"
 #include "host/binding.hpp"
 #include "host/ctl_errors.hpp"
@@ -11,7 +12,6 @@
 #include "host/model/model_tables.hpp"
 #include "registry/number_registry.hpp"
 #include "text/number_to_text.hpp"
-#include "text/text_to_number.hpp"
 
 namespace tarvex {
 
@@ -335,10 +335,7 @@ std::int32_t SetValueString(ControlHandle control, WindowHandle window, LongPara
 
   // No number: the text is only kept, in normalized form.
   const char* normalized = "";
-  for (std::size_t refused = ScanNumberText(text, '.', &normalized); refused != 0;
-       refused = ScanNumberText(text, '.', &normalized)) {
-    DeleteCharacterAt(text, refused);
-  }
+  ScanUnderPolicy(text, '.', BadCharPolicy::IgnoreChar, &normalized);
   char kept[kValueStringMax + 1];
   CopyBounded(normalized, kValueStringMax, kept);
   if (std::strcmp(kept, text) != 0) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "editfield/display.hpp"
+#include "editfield/refused_characters.hpp"
 #include "editfield/shown_number.hpp"
 #include "host/binding.hpp"
 #include "host/ctl_errors.hpp"
@@ -11,18 +12,10 @@
 #include "host/model/model_tables.hpp"
 #include "registry/number_registry.hpp"
 #include "text/number_to_text.hpp"
-#include "text/text_to_number.hpp"
 
 namespace tarvex {
 
 namespace {
-
-enum class ParmErrorPolicy : std::uint16_t {
-  Message = 0,
-  Event = 1,
-  IgnoreValue = 2,
-  IgnoreChar = 3,
-};
 
 // Room for a whole Mask and the DV item appended to it.
 constexpr std::size_t kMaskWorkSize = kMaskMax + 8;
@@ -118,25 +111,11 @@ std::int32_t SetParmString(ControlHandle control, WindowHandle) {
   ReadHostString(data->ParmString, kValueStringMax, parm);
   char received[kValueStringMax + 1];
   std::memcpy(received, parm, sizeof received);
-  const auto policy = static_cast<ParmErrorPolicy>(data->ParmError);
+  const auto badChar = static_cast<BadCharPolicy>(data->ParmError);
   const char* normalized = "";
-  for (std::size_t refused = ScanNumberText(parm, c, &normalized); refused != 0;
-       refused = ScanNumberText(parm, c, &normalized)) {
-    switch (policy) {
-      case ParmErrorPolicy::Message:
-        return RaiseCtlErrorAt(CtlError::BadParmStringChar, static_cast<int>(refused));
-      case ParmErrorPolicy::Event: {
-        auto position = static_cast<std::int16_t>(refused);
-        FireStringEvent(control, model::kEventParmError, parm, &position);
-        return 0;
-      }
-      case ParmErrorPolicy::IgnoreChar:
-        DeleteCharacterAt(parm, refused);
-        continue;
-      case ParmErrorPolicy::IgnoreValue:
-      default:
-        return 0;
-    }
+  if (const std::size_t refused = ScanUnderPolicy(parm, c, badChar, &normalized); refused != 0) {
+    return AnswerRefusedCharacter(control, badChar, refused, received, CtlError::BadParmStringChar,
+                                  model::kEventParmError);
   }
   // Compared with the text as stored, so that deleted characters are written back too.
   if (std::strcmp(normalized, received) == 0) {

@@ -3,6 +3,7 @@
 
 #include "editfield/display.hpp"
 #include "editfield/edit_state.hpp"
+#include "editfield/refused_characters.hpp"
 #include "engine/assign.hpp"
 #include "host/binding.hpp"
 #include "host/ctl_errors.hpp"
@@ -25,13 +26,6 @@ enum class OverflowPolicy : std::uint16_t {
   Ignore = 3,
   GenEvent = 4,
   BumpBeforeDP = 5,
-};
-
-enum class ValueErrorPolicy : std::uint16_t {
-  Message = 0,
-  Event = 1,
-  IgnoreValue = 2,
-  IgnoreChar = 3,
 };
 
 using Loader = RtObject* (*)(char, const char*, RtObject*);
@@ -112,26 +106,13 @@ std::int32_t CommitValueText(ControlHandle control, WindowHandle window, int num
   std::memcpy(work, received, sizeof work);
 
   // Validate.
+  const CtlData* data = host.HostDerefControl(control);
+  if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
+  const auto badChar = static_cast<BadCharPolicy>(data->ValueError);
   const char* scanned = "";
-  for (std::size_t refused = ScanNumberText(work, c, &scanned); refused != 0;
-       refused = ScanNumberText(work, c, &scanned)) {
-    const CtlData* data = host.HostDerefControl(control);
-    if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
-    switch (static_cast<ValueErrorPolicy>(data->ValueError)) {
-      case ValueErrorPolicy::Message:
-        return RaiseCtlErrorAt(CtlError::BadValueStringChar, static_cast<int>(refused));
-      case ValueErrorPolicy::Event: {
-        auto position = static_cast<std::int16_t>(refused);
-        FireStringEvent(control, model::kEventValueError, received, &position);
-        return 0;
-      }
-      case ValueErrorPolicy::IgnoreChar:
-        DeleteCharacterAt(work, refused);
-        continue;
-      case ValueErrorPolicy::IgnoreValue:
-      default:
-        return 0;
-    }
+  if (const std::size_t refused = ScanUnderPolicy(work, c, badChar, &scanned); refused != 0) {
+    return AnswerRefusedCharacter(control, badChar, refused, received,
+                                  CtlError::BadValueStringChar, model::kEventValueError);
   }
   char normalized[kValueStringMax + 1];
   CopyBounded(scanned, kValueStringMax, normalized);
@@ -143,8 +124,6 @@ std::int32_t CommitValueText(ControlHandle control, WindowHandle window, int num
   errors.Note();
 
   // Load.
-  const CtlData* data = host.HostDerefControl(control);
-  if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
   const bool keyboard = HasSlotFlag(*slot, slotflags::kKeyboardEdit);
   Loader load = NPVCP;
   OverflowPolicy policy;

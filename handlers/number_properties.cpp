@@ -5,6 +5,7 @@
 #include <new>
 
 #include "editfield/display.hpp"
+#include "editfield/refused_characters.hpp"
 #include "engine/assign.hpp"
 #include "host/binding.hpp"
 #include "host/ctl_errors.hpp"
@@ -184,10 +185,7 @@ void CreateNumber(ControlHandle control, WindowHandle window, int n, Creation& c
   char text[kValueStringMax + 1];
   ReadHostString(data->ValueString, kValueStringMax, text);
   const char* scanned = "";
-  for (std::size_t refused = ScanNumberText(text, c, &scanned); refused != 0;
-       refused = ScanNumberText(text, c, &scanned)) {
-    DeleteCharacterAt(text, refused);
-  }
+  ScanUnderPolicy(text, c, BadCharPolicy::IgnoreChar, &scanned);
   char normalized[kValueStringMax + 1];
   CopyBounded(scanned, kValueStringMax, normalized);
   Rt().OverflowCheck = 0;

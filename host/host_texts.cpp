@@ -103,10 +103,4 @@ void FireStringEvent(ControlHandle control, std::uint16_t eventIndex, const char
   host.HostDestroyLongString(string);
 }
 
-void DeleteCharacterAt(char* text, std::size_t position) {
-  const std::size_t length = std::strlen(text);
-  if (position < 1 || position > length) return;
-  std::memmove(text + position - 1, text + position, length - position + 1);
-}
-
 }  // namespace tarvex

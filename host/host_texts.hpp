@@ -43,7 +43,4 @@ bool ReplaceRecordString(ControlHandle control, RecordString which, const char* 
 void FireStringEvent(ControlHandle control, std::uint16_t eventIndex, const char* text,
                      std::int16_t* position);
 
-// Deletes the character at a 1-based position of a text.
-void DeleteCharacterAt(char* text, std::size_t position);
-
 }  // namespace tarvex
