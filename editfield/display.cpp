@@ -1,5 +1,6 @@
 #include "editfield/display.hpp"
 
+#include <cassert>
 #include <cstring>
 
 #include "editfield/refused_characters.hpp"
@@ -158,6 +159,7 @@ void PlaceCaretFromAnchor(ControlHandle control, WindowHandle window, int numId)
   char text[kWindowTextMax + 1];
   ReadWindowText(window, text);
   const auto caret = static_cast<std::uint16_t>(AnchorToCaret(digits, text, slot->CaretAnchor));
+  assert(caret <= std::strlen(text) && "the caret lies inside the window's text");
   Platform().SendMessage(window, EM_SETSEL, 0, MakeLong(caret, caret));
   Platform().ShowCaret(window);
 }

@@ -1,5 +1,6 @@
 #include "editfield/mask_parm.hpp"
 
+#include <cassert>
 #include <cstring>
 
 #include "editfield/display.hpp"
@@ -109,6 +110,8 @@ std::int32_t SetParmString(ControlHandle control, WindowHandle) {
   const char c = ValueDecimalChar(*slot);
   char parm[kValueStringMax + 1];
   ReadHostString(data->ParmString, kValueStringMax, parm);
+  assert(host.HostDerefControl(control) == data &&
+         "reading a host string leaves the record in place");
   char received[kValueStringMax + 1];
   std::memcpy(received, parm, sizeof received);
   const auto badChar = static_cast<BadCharPolicy>(data->ParmError);

@@ -5,6 +5,7 @@
 #include "editfield/edit_state.hpp"
 #include "editfield/refused_characters.hpp"
 #include "engine/assign.hpp"
+#include "engine/rt_state.hpp"
 #include "host/binding.hpp"
 #include "host/ctl_errors.hpp"
 #include "host/engine_error_note.hpp"
@@ -45,8 +46,10 @@ bool LoadOverflows(Loader load, char decimalChar, const char* text, RtObject* nu
                    EngineErrorNote& errors) {
   RtState& rt = Rt();
   rt.LastError = 0;
-  rt.OverflowCheck = 1;
-  load(decimalChar, text, number);
+  {
+    const OverflowCheckScope refuseHighDigits(1);
+    load(decimalChar, text, number);
+  }
   if (rt.LastError == static_cast<std::uint16_t>(RtError::NumericOverflow)) {
     rt.LastError = 0;
     return true;
@@ -57,11 +60,11 @@ bool LoadOverflows(Loader load, char decimalChar, const char* text, RtObject* nu
 
 void LoadTruncating(Loader load, char decimalChar, const char* text, RtObject* number,
                     EngineErrorNote& errors) {
-  RtState& rt = Rt();
-  rt.LastError = 0;
-  rt.OverflowCheck = 0;
-  load(decimalChar, text, number);
-  rt.OverflowCheck = 1;
+  Rt().LastError = 0;
+  {
+    const OverflowCheckScope dropHighDigits(0);
+    load(decimalChar, text, number);
+  }
   errors.Note();
 }
 
@@ -111,8 +114,8 @@ std::int32_t CommitValueText(ControlHandle control, WindowHandle window, int num
   const auto badChar = static_cast<BadCharPolicy>(data->ValueError);
   const char* scanned = "";
   if (const std::size_t refused = ScanUnderPolicy(work, c, badChar, &scanned); refused != 0) {
-    return AnswerRefusedCharacter(control, badChar, refused, received,
-                                  CtlError::BadValueStringChar, model::kEventValueError);
+    return AnswerRefusedCharacter(control, badChar, refused, received, CtlError::BadValueStringChar,
+                                  model::kEventValueError);
   }
   char normalized[kValueStringMax + 1];
   CopyBounded(scanned, kValueStringMax, normalized);

@@ -1,12 +1,15 @@
 #include "handlers/number_properties.hpp"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "editfield/display.hpp"
 #include "editfield/refused_characters.hpp"
+#include "editfield/shown_number.hpp"
 #include "engine/assign.hpp"
+#include "engine/rt_state.hpp"
 #include "host/binding.hpp"
 #include "host/ctl_errors.hpp"
 #include "host/engine_error_note.hpp"
@@ -188,9 +191,10 @@ void CreateNumber(ControlHandle control, WindowHandle window, int n, Creation& c
   ScanUnderPolicy(text, c, BadCharPolicy::IgnoreChar, &scanned);
   char normalized[kValueStringMax + 1];
   CopyBounded(scanned, kValueStringMax, normalized);
-  Rt().OverflowCheck = 0;
-  NPVCP(c, normalized, slot->scalar);
-  Rt().OverflowCheck = 1;
+  {
+    const OverflowCheckScope dropHighDigits(0);
+    NPVCP(c, normalized, slot->scalar);
+  }
   errors.Note();
   if (errors.Any()) return;
   if (slot->array != nullptr) {
@@ -287,42 +291,44 @@ std::int32_t SetDigits(ControlHandle control, WindowHandle window, LongParam val
     // The partner is corrected first; this count is then applied as well, so that the number
     // keeps the counts its properties show.
     SetProperty(control, otherIndex, other);
-    data = host.HostDerefControl(control);
-    if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
   }
 
-  const std::int16_t numId = data->NumID;
-  const CtlError check = SlotCheck(numId, data->ArrayDimension);
-  if (check != CtlError::None) return RaiseCtlError(check);
-  if (numId == 0) return 0;
-  NumberSlot* slot = SlotAt(numId);
+  ShownNumber shown;
+  if (std::int32_t result; !FetchShownNumber(control, &shown, &result, WithoutNumber::Checked)) {
+    return result;
+  }
+  const std::int16_t numId = shown.numId;
+  NumberSlot* slot = shown.slot;
   RtObject* scalar = slot->scalar;
   if ((isBefore ? scalar->IntLen : scalar->Precision) == wanted) return 0;
 
   EngineErrorNote errors;
   Rt().LastError = 0;
-  if (isBefore) Rt().OverflowCheck = 1;
   const char c = ValueDecimalChar(*slot);
   char oldText[kValueStringMax + 1] = "";
   NOUCP(c, oldText, sizeof oldText, scalar);
   errors.Note();
   const int oldPrecision = scalar->Precision;
 
-  if (slot->array != nullptr && data->ArrayDimension > 0) {
-    RtArray* array = slot->array;
-    if (isBefore) {
-      ATII(wanted, array);
-      errors.Note();
-      if (array->IntLen == wanted) NTII(wanted, scalar);
+  {
+    // Fewer integer digits refuse a value that no longer fits them.
+    const OverflowCheckScope overflow(isBefore ? 1 : Rt().OverflowCheck);
+    if (slot->array != nullptr && shown.data->ArrayDimension > 0) {
+      RtArray* array = slot->array;
+      if (isBefore) {
+        ATII(wanted, array);
+        errors.Note();
+        if (array->IntLen == wanted) NTII(wanted, scalar);
+      } else {
+        ATPI(wanted, array);
+        errors.Note();
+        if (array->Precision == wanted) NTPI(wanted, scalar);
+      }
+    } else if (isBefore) {
+      NTII(wanted, scalar);
     } else {
-      ATPI(wanted, array);
-      errors.Note();
-      if (array->Precision == wanted) NTPI(wanted, scalar);
+      NTPI(wanted, scalar);
     }
-  } else if (isBefore) {
-    NTII(wanted, scalar);
-  } else {
-    NTPI(wanted, scalar);
   }
   errors.Note();
 
@@ -334,6 +340,7 @@ std::int32_t SetDigits(ControlHandle control, WindowHandle window, LongParam val
     char windowText[kWindowTextMax + 1];
     ReadWindowText(window, windowText);
     const int start = LowWord(Platform().SendMessage(window, EM_GETSEL, 0, 0));
+    assert(slot->scalar == scalar && "the selection query leaves the number in its slot");
     slot->CaretAnchor = static_cast<std::int16_t>(CaretToAnchor(windowText, start) +
                                                   (scalar->Precision - oldPrecision));
     SetSlotFlag(*slot, slotflags::kRestoreCaret);
@@ -457,14 +464,16 @@ std::int32_t SetArrayBase(ControlHandle control, WindowHandle, LongParam value) 
     data = host.HostDerefControl(control);
     if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
   }
-  const std::int16_t numId = data->NumID;
-  if (numId == 0) {
+  if (data->NumID == 0) {
     KeepElementInRange(control, b, data->ArrayDimension);
     return 0;
   }
-  const CtlError check = SlotCheck(numId, data->ArrayDimension);
-  if (check != CtlError::None) return RaiseCtlError(check);
-  RtArray* array = SlotAt(numId)->array;
+  ShownNumber shown;
+  if (std::int32_t result; !FetchShownNumber(control, &shown, &result, WithoutNumber::Checked)) {
+    return result;
+  }
+  data = shown.data;
+  RtArray* array = shown.slot->array;
   if (array == nullptr || array->Base == b) return 0;
 
   EngineErrorNote errors;
@@ -502,13 +511,12 @@ std::int32_t SetArrayElement(ControlHandle control, WindowHandle window, LongPar
     forced = CtlError::ArrayElementTooHigh;
     e = last;
   }
-  data = host.HostDerefControl(control);
-  if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
-  const std::int16_t numId = data->NumID;
-  const CtlError check = SlotCheck(numId, data->ArrayDimension);
-  if (check != CtlError::None) return RaiseCtlError(check);
-  if (numId == 0) return 0;
-  NumberSlot* slot = SlotAt(numId);
+  ShownNumber shown;
+  if (std::int32_t result; !FetchShownNumber(control, &shown, &result, WithoutNumber::Checked)) {
+    return result;
+  }
+  const std::int16_t numId = shown.numId;
+  NumberSlot* slot = shown.slot;
 
   EngineErrorNote errors;
   Rt().LastError = 0;
@@ -516,14 +524,15 @@ std::int32_t SetArrayElement(ControlHandle control, WindowHandle window, LongPar
   char oldText[kValueStringMax + 1] = "";
   NOUCP(c, oldText, sizeof oldText, slot->scalar);
   errors.Note();
-  Rt().OverflowCheck = 0;
-  RtObject element{};
-  AIXI(&element, static_cast<std::int16_t>(e), slot->array);
-  errors.Note();
-  if (element.Storage != nullptr) NZAN(&element, slot->scalar);
-  errors.Note();
-  NumDestroy(&element);
-  Rt().OverflowCheck = 1;
+  {
+    const OverflowCheckScope dropHighDigits(0);
+    RtObject element{};
+    AIXI(&element, static_cast<std::int16_t>(e), slot->array);
+    errors.Note();
+    if (element.Storage != nullptr) NZAN(&element, slot->scalar);
+    errors.Note();
+    NumDestroy(&element);
+  }
   char newText[kValueStringMax + 1] = "";
   NOUCP(c, newText, sizeof newText, slot->scalar);
   errors.Note();
