@@ -1,9 +1,11 @@
 // tarvex-calc: see HelpText() or run tarvex-calc --help.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "tools/calc/calc_line.hpp"
+#include "tools/common/tool_options.hpp"
 
 namespace {
 
@@ -37,26 +39,28 @@ bool RunStream(std::FILE* in) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(tarvex::calc::HelpText().c_str(), stdout);
-      return 0;
-    }
-  }
+  const std::string help = tarvex::calc::HelpText();
+  const tarvex::tools::Tool tool{"tarvex-calc", help};
+  tarvex::tools::CommandLine args(tool, argc, argv);
+  if (args.NextOption()) return args.UnknownOption();
+  if (args.finished()) return args.status();
+
+  const auto files = args.Operands();
+  if (files.empty()) return RunStream(stdin) ? 1 : 0;
   bool anyInputError = false;
-  if (argc < 2) return RunStream(stdin) ? 1 : 0;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "-") == 0) {
+  for (const char* path : files) {
+    if (std::strcmp(path, "-") == 0) {
       anyInputError = RunStream(stdin) || anyInputError;
       continue;
     }
-    std::FILE* in = std::fopen(argv[i], "rb");
-    if (in == nullptr) {
-      std::fprintf(stderr, "tarvex-calc: cannot read %s\n", argv[i]);
-      return 2;
-    }
+    std::string why;
+    std::FILE* in = tarvex::tools::OpenForReading(path, &why);
+    if (in == nullptr) return tarvex::tools::CannotRead(tool, path, why);
     anyInputError = RunStream(in) || anyInputError;
+    const bool failed = std::ferror(in) != 0;
+    const int error = errno;
     std::fclose(in);
+    if (failed) return tarvex::tools::CannotRead(tool, path, std::strerror(error));
   }
   return anyInputError ? 1 : 0;
 }

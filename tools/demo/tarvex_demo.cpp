@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/engine.hpp"
+#include "tools/common/tool_options.hpp"
 
 namespace {
 
@@ -41,9 +42,24 @@ void Make(RtObject* n, int intLen, int precision, const char* digits) {
   *n = packed;
 }
 
+constexpr char kUsage[] =
+    "usage: tarvex-demo\n"
+    "       tarvex-demo --help | --version\n"
+    "\n"
+    "A short tour of the decimal engine: an invoice line (price times quantity, tax rounded\n"
+    "half up, the gross shared with a remainder) computed digit by digit, then an overflow\n"
+    "and the message the engine records for it.\n"
+    "\n"
+    "Exit status: 0 every result as expected, 1 otherwise, 2 bad arguments.\n";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  tarvex::tools::CommandLine args({"tarvex-demo", kUsage}, argc, argv);
+  if (args.NextOption()) return args.UnknownOption();
+  if (args.finished()) return args.status();
+  if (!args.Operands().empty()) return args.UsageError("takes no arguments");
+
   ResetEngine();
   RtObject price, quantity, rate, people, net, tax, gross, share, rest, small;
   Make(&price, 7, 2, "000001999");  // 19.99

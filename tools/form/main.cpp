@@ -1,14 +1,15 @@
 // tarvex-form: runs a form program written in Lua against the replacement host; with no
 // program named, the built-in example form.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
 
+#include "tools/common/tool_options.hpp"
 #include "tools/form/builtin_form.hpp"
 #include "tools/form/form_program.hpp"
 
@@ -16,6 +17,7 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: tarvex-form [--host-version 1|2|3] [--design] [--intl FILE] [PROGRAM.lua [ARG...]]\n"
+    "       tarvex-form --help | --version\n"
     "\n"
     "Runs a form program written in Lua 5.4 against the replacement host, on one form; with no\n"
     "program named, the built-in example form. \"-\" reads the program from standard input.\n"
@@ -54,63 +56,48 @@ bool ReadAll(std::istream& in, std::string* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  using tarvex::formrunner::kExitCannotStart;
+  const tarvex::tools::Tool tool{"tarvex-form", kUsage};
+  tarvex::tools::CommandLine args(tool, argc, argv);
   tarvex::formrunner::RunOptions options;
-  int i = 1;
-  for (; i < argc; ++i) {
-    const std::string_view a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (a == "--design") {
+  while (const auto option = args.NextOption()) {
+    if (*option == "--design") {
       options.designTime = true;
-    } else if (a == "--host-version" || a == "--intl") {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "tarvex-form: %s needs a value (see tarvex-form --help)\n", argv[i]);
-        return kExitCannotStart;
+    } else if (*option == "--intl") {
+      const auto file = args.OptionValue();
+      if (!file) break;
+      options.intlSettingsFile = *file;
+    } else if (*option == "--host-version") {
+      const auto version = args.OptionValue();
+      if (!version) break;
+      if (*version != "1" && *version != "2" && *version != "3") {
+        return args.UsageError("the host version is 1, 2 or 3, not \"" + std::string(*version) +
+                               "\"");
       }
-      const std::string_view value = argv[++i];
-      if (a == "--intl") {
-        options.intlSettingsFile = value;
-      } else if (value == "1" || value == "2" || value == "3") {
-        options.hostVersion = static_cast<std::uint16_t>((value[0] - '0') << 8);
-      } else {
-        std::fprintf(stderr, "tarvex-form: the host version is 1, 2 or 3, not \"%s\"\n", argv[i]);
-        return kExitCannotStart;
-      }
-    } else if (a == "--") {
-      ++i;
-      break;
-    } else if (a.size() > 1 && a[0] == '-') {
-      std::fprintf(stderr, "tarvex-form: unknown option %s (see tarvex-form --help)\n", argv[i]);
-      return kExitCannotStart;
+      options.hostVersion = static_cast<std::uint16_t>(((*version)[0] - '0') << 8);
     } else {
-      break;
+      return args.UnknownOption();
     }
   }
+  if (args.finished()) return args.status();
 
+  const auto operands = args.Operands();
   std::string program;
   std::string name;
-  if (i >= argc) {
+  if (operands.empty()) {
     program = tarvex::formrunner::BuiltinFormProgram();
     name = tarvex::formrunner::BuiltinFormName();
   } else {
-    name = argv[i];
-    bool read = false;
+    name = operands[0];
     if (name == "-") {
       name = "stdin";
-      read = ReadAll(std::cin, &program);
-    } else {
-      std::ifstream in(argv[i], std::ios::binary);
-      read = in && ReadAll(in, &program);
+      if (!ReadAll(std::cin, &program)) {
+        return tarvex::tools::CannotRead(tool, "standard input", std::strerror(errno));
+      }
+    } else if (std::string why; !tarvex::tools::ReadWholeFile(operands[0], &program, &why)) {
+      return tarvex::tools::CannotRead(tool, operands[0], why);
     }
-    if (!read) {
-      std::fprintf(stderr, "tarvex-form: cannot read %s\n", argv[i]);
-      return kExitCannotStart;
-    }
-    for (++i; i < argc; ++i)
-      options.arguments.emplace_back(argv[i]);
+    for (const char* argument : operands.subspan(1))
+      options.arguments.emplace_back(argument);
   }
   return tarvex::formrunner::RunFormProgram(program, name, options, stderr);
 }

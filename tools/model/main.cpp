@@ -6,11 +6,13 @@
 
 #include "formhost/model/model_reader.hpp"
 #include "host/model/model_tables.hpp"
+#include "tools/common/tool_options.hpp"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: tarvex-model [--host-version 1|2|3]\n"
+    "       tarvex-model --help | --version\n"
     "\n"
     "Prints the control's model as a host learns it from the module's data segment: the\n"
     "model record (class, CtlData size, procedure, defaults), then the property sheet\n"
@@ -21,6 +23,7 @@ constexpr const char* kUsage =
     "  --host-version N  only the model a host of version N.0 is given (N = 1, 2 or 3);\n"
     "                    without it all three models are printed, version 1 first\n"
     "  --help            this text\n"
+    "  --version         the program's version\n"
     "\n"
     "The output is plain text and the same on every run. Exit status: 0 printed,\n"
     "1 a model could not be read, 2 bad arguments.\n";
@@ -42,23 +45,21 @@ int PrintModel(int majorVersion) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const tarvex::tools::Tool tool{"tarvex-model", kUsage};
+  tarvex::tools::CommandLine args(tool, argc, argv);
   int only = 0;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(kUsage, stdout);
-      return 0;
+  while (const auto option = args.NextOption()) {
+    if (*option != "--host-version") return args.UnknownOption();
+    const auto v = args.OptionValue();
+    if (!v) break;
+    if (v->size() != 1 || (*v)[0] < '1' || (*v)[0] > '3') {
+      return args.UsageError("host version must be 1, 2 or 3, not \"" + std::string(*v) + "\"");
     }
-    if (std::strcmp(argv[i], "--host-version") == 0 && i + 1 < argc && only == 0) {
-      const char* v = argv[++i];
-      if (std::strlen(v) == 1 && v[0] >= '1' && v[0] <= '3') {
-        only = v[0] - '0';
-        continue;
-      }
-      std::fprintf(stderr, "tarvex-model: host version must be 1, 2 or 3, not \"%s\"\n", v);
-      return 2;
-    }
-    std::fprintf(stderr, "tarvex-model: unexpected argument \"%s\"\n%s", argv[i], kUsage);
-    return 2;
+    only = (*v)[0] - '0';
+  }
+  if (args.finished()) return args.status();
+  if (!args.Operands().empty()) {
+    return args.UsageError("unexpected argument \"" + std::string(args.Operands()[0]) + "\"");
   }
 
   if (only != 0) return PrintModel(only);
