@@ -1,6 +1,6 @@
 #include "engine/work_rows.hpp"
 
-#include <new>
+#include "engine/allocation.hpp"
 
 namespace tarvex {
 
@@ -19,11 +19,11 @@ std::uint8_t* AllocateDigitBlock(int size) {
   EngineState& e = TheEngine();
   if (e.allocationsLeft == 0) return nullptr;
   if (e.allocationsLeft > 0) --e.allocationsLeft;
-  return new (std::nothrow) std::uint8_t[size > 0 ? size : 1];
+  return static_cast<std::uint8_t*>(AllocateBlock(size > 0 ? static_cast<std::size_t>(size) : 1));
 }
 
 void FreeDigitBlock(std::uint8_t* block) {
-  delete[] block;
+  FreeBlock(block);
 }
 
 void FailDigitAllocationsAfterForTesting(int successes) {

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "engine/allocation.hpp"
 #include "engine/rt_state.hpp"
 #include "text/text_state.hpp"
 
@@ -138,10 +139,11 @@ void SetAttributeBytes(AttributeList* list, int n, const char* value, int length
 }  // namespace
 
 AttributeList* NewAttributeList() {
-  AttributeList* list = new (std::nothrow) AttributeList{nullptr, 0};
+  void* place = AllocateBlock(sizeof(AttributeList));
+  AttributeList* list = place != nullptr ? new (place) AttributeList{nullptr, 0} : nullptr;
   char* block = list ? AllocateTextBlock(kDefaultAttributeBlockSize) : nullptr;
   if (block == nullptr) {
-    delete list;
+    FreeBlock(list);
     RtRaise(RtError::OutOfMemory);
     return nullptr;
   }
@@ -160,7 +162,7 @@ const AttributeList* DefaultAttributeList() {
 void FreeAttributeList(AttributeList* list) {
   if (list == nullptr) return;
   FreeTextBlock(list->Block);
-  delete list;
+  FreeBlock(list);  // trivially destructible
 }
 
 const char* GetAttribute(const AttributeList* list, int n) {

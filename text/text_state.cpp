@@ -1,7 +1,8 @@
 #include "text/text_state.hpp"
 
 #include <cstring>
-#include <new>
+
+#include "engine/allocation.hpp"
 
 namespace tarvex {
 
@@ -24,11 +25,11 @@ char* AllocateTextBlock(int size) {
   TextState& s = TheTextState();
   if (s.allocationsLeft == 0 || size <= 0) return nullptr;
   if (s.allocationsLeft > 0) --s.allocationsLeft;
-  return new (std::nothrow) char[static_cast<std::size_t>(size)];
+  return static_cast<char*>(AllocateBlock(static_cast<std::size_t>(size)));
 }
 
 void FreeTextBlock(char* block) {
-  delete[] block;
+  FreeBlock(block);
 }
 
 }  // namespace tarvex

@@ -1,8 +1,8 @@
 // Array numbers: construction, destruction, indexing, clear/duplicate/copy, attribute changes.
 
 #include <cstring>
-#include <new>
 
+#include "engine/allocation.hpp"
 #include "engine/array/array_internal.hpp"
 #include "engine/array/rt_array.hpp"
 #include "engine/assign.hpp"
@@ -55,12 +55,15 @@ RtArray* ConstructArray(char letter, bool fromDefault, std::int16_t intLen, std:
   array->Dimension = dim;
   array->Storage = nullptr;
 
+  // A view whose digits could not be allocated has reported Out of Memory already: the array
+  // then gets no storage either, so that what it is agrees with what was reported.
+  const bool viewFailed = array->Element.Storage == nullptr;
   const long bytes = static_cast<long>(ArrayElementSize(array)) * dim;
-  if (bytes <= kMaxArrayStorageBytes) {
-    array->Storage = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(bytes)];
+  if (!viewFailed && bytes <= kMaxArrayStorageBytes) {
+    array->Storage = static_cast<std::uint8_t*>(AllocateBlock(static_cast<std::size_t>(bytes)));
   }
   if (array->Storage == nullptr) {
-    RtRaise(RtError::OutOfMemory);
+    if (!viewFailed) RtRaise(RtError::OutOfMemory);
     // The view gives up its own digits too, so that no access can reach a block that is not
     // part of the array: every element access then reports Null Internal Pointer.
     const std::uint8_t format = array->Element.Flags & rtflags::kFormatZoned;
@@ -162,7 +165,7 @@ RtArray* ACOCIII(char format, std::int16_t intLen, std::int16_t precision, std::
 RtArray* ADE(RtArray* array) {
   OperationScope op("ADE");
   if ((array->Flags & rtflags::kStorageModeMask) != rtflags::kStorageLent) {
-    delete[] array->Storage;
+    FreeBlock(array->Storage);
   }
   array->Storage = nullptr;
   NumDestroy(&array->Element);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/allocation.hpp"
 #include "tests/engine/array/array_test_support.hpp"
 
 namespace tarvex::testing {
@@ -69,6 +70,33 @@ TEST_F(ArrayObjectTest, ConstructionCorrectsAttributesAndRefusesOversizedBlocks)
       EXPECT_EQ(a->Element.Storage, nullptr) << "the view must not keep a block of its own";
     }
     EXPECT_EQ(Rt().Depth, 0);
+  }
+}
+
+// An allocation that fails while an array is built leaves an array without storage, whichever
+// block it was: the view's digits or the array's storage. What is reported and what is
+// returned agree.
+TEST_F(ArrayObjectTest, AFailedAllocationLeavesNoStorage) {
+  for (long failing : {1L, 2L}) {
+    SCOPED_TRACE("allocation " + std::to_string(failing));
+    ResetEngine();
+    const long live = LiveBlocksForTesting();
+    FailAllocationNumberForTesting(failing);
+    RtArray a;
+    ACOCIII('P', 5, 2, 3, &a);
+    EXPECT_EQ(AllocationsCountedForTesting(), failing);
+    FailAllocationNumberForTesting(0);
+    EXPECT_EQ(LastError(), 77);
+    EXPECT_STREQ(Rt().Message, "KVR error - Out of Memory! Operation: ACOCIII");
+    EXPECT_EQ(a.Storage, nullptr);
+    EXPECT_EQ(a.Element.Storage, nullptr);
+    EXPECT_EQ(a.Dimension, 3);
+    RtObject view;
+    AIXI(&view, 1, &a);
+    EXPECT_EQ(LastError(), 82) << "an element of an array without storage is refused";
+    NumDestroy(&view);
+    ADE(&a);
+    EXPECT_EQ(LiveBlocksForTesting(), live);
   }
 }
 
