@@ -18,7 +18,7 @@ using namespace model;
 constexpr RouteKind kAlone = RouteKind::Handler;
 constexpr RouteKind kAfter = RouteKind::DefaultThenAfter;
 
-// Owners of the handlers that other subsystems build.
+// The subsystems the routed messages belong to.
 constexpr char kFrame[] = "window frame, colours and text storage";
 constexpr char kRegistry[] = "number registry";
 constexpr char kNumberProps[] = "number properties";
@@ -110,7 +110,7 @@ const Route* FindRoute(std::span<const Route> routes, std::uint16_t key) {
   return nullptr;
 }
 
-// Every table ends here: a missing row or a handler not built yet means the host's default.
+// Every table ends here: a missing row or a row without a handler means the host's default.
 std::int32_t Dispatch(std::span<const Route> routes, std::uint16_t key,
                       const ControlMessage& message) {
   const Route* route = FindRoute(routes, key);

@@ -28,8 +28,8 @@ enum class RouteKind : std::uint8_t {
   DefaultThenAfter,  // the host's default processing, then the handler; the default's result
 };
 
-// One row of a routing table. A row whose handler is null names a handler that is not built
-// yet: its message goes to the host's default processing, and `owner` says who builds it.
+// One row of a routing table. A row without a handler leaves its message to the host's default
+// processing; `owner` names the subsystem the message belongs to.
 struct Route {
   std::uint16_t key;  // the message, or the property index for HostMsgSetProperty
   RouteKind kind;

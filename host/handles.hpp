@@ -1,9 +1,9 @@
 // The host's handles and the small value types that cross the boundary between the host and
 // the module.
 //
-// The original platform passed 32-bit values; here pointers are wider than that, so a message's
-// long parameter and an event parameter slot are pointer-sized. Everything that is a value
-// (a colour, a 16-bit number in the low word, a handle) still uses only the low 32 bits.
+// A message's long parameter and an event parameter slot carry either a 32-bit value or a
+// pointer, so they are pointer-sized. Everything that is a value (a colour, a 16-bit number in
+// the low word, a handle) uses only the low 32 bits.
 #pragma once
 
 #include <cstdint>

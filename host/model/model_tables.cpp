@@ -20,7 +20,7 @@ constexpr std::array<std::string_view, 2> kAppearanceTexts = {"0 - Flat", "1 - 3
 constexpr std::array<std::string_view, 4> kErrorPolicyTexts = {"0 - Message", "1 - Event",
                                                                "2 - IgnoreValue", "3 - IgnoreChar"};
 
-struct PropertySpec {
+struct PropertyRow {
   std::string_view name;
   std::uint32_t flags;  // data type in the low byte
   std::uint8_t dataOffset;
@@ -30,7 +30,7 @@ struct PropertySpec {
 };
 
 // Indices 24 to 51, in order.
-constexpr std::array<PropertySpec, kControlPropertyCount> kControlProperties = {{
+constexpr std::array<PropertyRow, kControlPropertyCount> kControlProperties = {{
     {"AutoRefresh", 0x00012604, 0, 0, EnumGroup::None, 0},
     {"NumID", 0x00003E02, 2, 0, EnumGroup::None, 0},
     {"DigitsAfterDP", 0x00012602, 6, 0, EnumGroup::None, 0},
@@ -78,14 +78,14 @@ static_assert(kPropertyCountV2 + kStandardPropertyV3.size() == kPropertyCountV3)
 
 enum class ParamTypes { None, String, StringInteger };
 
-struct EventSpec {
+struct EventRow {
   std::string_view name;
   std::string_view profile;
   ParamTypes params;
 };
 
 // Indices 9 to 14, in order.
-constexpr std::array<EventSpec, kControlEventCount> kControlEvents = {{
+constexpr std::array<EventRow, kControlEventCount> kControlEvents = {{
     {"ValueChange", "", ParamTypes::None},
     {"TextChange", "", ParamTypes::None},
     {"OverflowKey", "NewValue as String", ParamTypes::String},
@@ -219,7 +219,7 @@ consteval Image BuildImage() {
   // Property-information records.
   std::array<std::uint16_t, kControlPropertyCount> propertyInfo{};
   for (std::size_t i = 0; i < kControlPropertyCount; ++i) {
-    const PropertySpec& p = kControlProperties[i];
+    const PropertyRow& p = kControlProperties[i];
     propertyInfo[i] = w.Here();
     w.U16(propertyNames[i]);
     w.U32(p.flags);
@@ -246,7 +246,7 @@ consteval Image BuildImage() {
   // Event-information records.
   std::array<std::uint16_t, kControlEventCount> eventInfo{};
   for (std::size_t i = 0; i < kControlEventCount; ++i) {
-    const EventSpec& e = kControlEvents[i];
+    const EventRow& e = kControlEvents[i];
     eventInfo[i] = w.Here();
     w.U16(eventNames[i]);
     switch (e.params) {

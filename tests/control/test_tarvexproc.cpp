@@ -92,8 +92,8 @@ class ControlProcedure : public ::testing::Test {
   WindowHandle window = 0;
 };
 
-// Rows whose handlers other subsystems build reach the host's default processing until then.
-TEST_F(ControlProcedure, RoutesNotBuiltYetGoToTheHostUnchanged) {
+// A row without a handler leaves its message to the host's default processing.
+TEST_F(ControlProcedure, RowsWithoutAHandlerGoToTheHostUnchanged) {
   for (const Route& r : WindowMessageRoutes()) {
     if (r.handler == nullptr) ExpectPassedOn(r.key, 0, "window message " + std::to_string(r.key));
   }

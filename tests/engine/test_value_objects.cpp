@@ -9,7 +9,7 @@ namespace {
 
 using ValueObjectTest = EngineTest;
 
-TEST_F(ValueObjectTest, EncodingsOfTheDocumentedExamples) {
+TEST_F(ValueObjectTest, PackedAndZonedEncodingsBothWays) {
   struct Row {
     char format;
     int intLen, precision;

@@ -1,6 +1,6 @@
 // An exact reference model of the engine's assignment and arithmetic, written without any of the
 // engine's code: a number is a sign and a scaled integer, every result is computed exactly and
-// then cut to the target by the documented rules (truncation toward zero or half-up rounding on
+// then cut to the target by the engine's rules (truncation toward zero or half-up rounding on
 // the first dropped digit, the overflow rule, the sign of a zero). The composite routines are
 // modelled step by step through the same temporaries as the engine uses, since their double
 // rounding and their failure outcomes come from those steps.

@@ -1,4 +1,4 @@
-// The data segment image checked byte by byte against the model's documented tables.
+// The data segment image checked byte by byte against the expected model (expected_model.hpp).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -112,7 +112,7 @@ TEST(ModelSegment, ModelInformationRecordsListExactlyTheirModel) {
   }
 }
 
-TEST(ModelSegment, PropertyListsHaveTheDocumentedShape) {
+TEST(ModelSegment, PropertyListsHaveTheExpectedShape) {
   const Bytes seg;
   for (const ModelRow& row : kModelRows) {
     SCOPED_TRACE(row.name);
