@@ -264,7 +264,9 @@ std::int32_t FormHost::DeliverWindowMessage(ControlHandle control, WindowHandle 
   // A handler of an input message reports an error as its result, like a property message.
   if (IsInputMessage(message) && errorSerial_ != serial && pendingError_ &&
       result == pendingError_->number && !deferred_) {
-    deferred_ = std::make_exception_ptr(HostRuntimeError(result, pendingError_->text));
+    const std::string& text = pendingError_->text;
+    deferred_ = std::make_exception_ptr(
+        HostRuntimeError(result, text.empty() ? HostErrorText(result) : text));
     pendingError_.reset();
   }
   return result;
@@ -278,9 +280,10 @@ void FormHost::MoveRecord(ControlHandle control) {
 // ---------------------------------------------------------------- errors
 
 void FormHost::RaiseModuleError(int number) {
-  std::string text = pendingError_ && pendingError_->number == number ? pendingError_->text
-                                                                      : HostErrorText(number);
+  std::string text = pendingError_ && pendingError_->number == number ? pendingError_->text : "";
   pendingError_.reset();
+  // A module error without a text of its own shows the host's text for the number.
+  if (text.empty()) text = HostErrorText(number);
   throw HostRuntimeError(number, std::move(text));
 }
 
