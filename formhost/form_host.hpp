@@ -42,9 +42,10 @@ struct HostOptions {
   std::uint16_t hostVersion = 0x0300;
   bool designTime = false;       // the design environment rather than a finished program
   std::string intlSettingsFile;  // empty: the locale, then the defaults
-  // Moves every CtlData after each service call that may re-enter the control, as the real
-  // host may; a handler that keeps a stale record pointer then reads freed memory.
-  bool moveRecords = true;
+  // A check for tests: moves every CtlData after each service call that may re-enter the
+  // control, as a host is free to, so that code keeping a stale record pointer reads freed
+  // memory (which the sanitizers report). Off by default: it copies a record per call.
+  bool moveRecords = false;
 };
 
 class FormHost : public VbHost {

@@ -155,7 +155,7 @@ TEST_F(ValueString, ValueChangeFiresWhenTheNormalizedTextDiffersFromTheValueText
 
 TEST(ValueStringHostVersion, AValueChangeMarksTheBoundValueOnAVersionThreeHostOnly) {
   for (std::uint16_t version : {std::uint16_t{0x0200}, std::uint16_t{0x0300}}) {
-    HostOptions options;
+    HostOptions options = formhost::MovingRecords();
     options.hostVersion = version;
     FormHost host(TarvexModuleImage(), options);
     Control& c = host.CreateForm("F").AddControl("T");

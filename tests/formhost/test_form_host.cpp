@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,12 +13,13 @@
 #include "host/messages.hpp"
 #include "host/model/model_tables.hpp"
 #include "host/module.hpp"
+#include "tests/formhost/host_test_options.hpp"
 
 namespace tarvex::formhost {
 namespace {
 
 HostOptions RunTime(std::uint16_t version = 0x0300) {
-  HostOptions options;
+  HostOptions options = MovingRecords();
   options.hostVersion = version;
   return options;
 }
@@ -105,6 +107,21 @@ TEST(FormHostLoading, TheModelsDataOffsetsAreTheRecordsFields) {
 TEST(FormHostLoading, OnlyOneHostLoadsTheModuleAtATime) {
   FormHost first(TarvexModuleImage(), RunTime());
   EXPECT_THROW(FormHost second(TarvexModuleImage(), RunTime()), std::logic_error);
+}
+
+TEST(FormHostRecords, ARecordMovesAfterAServiceCallOnlyWhenAsked) {
+  for (const bool moving : {false, true}) {
+    HostOptions options;
+    options.moveRecords = moving;
+    FormHost host(TarvexModuleImage(), options);
+    Control& c = host.CreateForm("Form1").AddControl("Tarvex1");
+    const CtlData before = *host.Record(c);
+    const auto address = reinterpret_cast<std::uintptr_t>(host.Record(c));
+    const HostString text = host.HostCreateString(c.handle(), "x");
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(host.Record(c)) != address, moving) << moving;
+    EXPECT_EQ(std::memcmp(&before, host.Record(c), sizeof before), 0) << moving;
+    host.HostDestroyString(text);
+  }
 }
 
 class FormHostTest : public ::testing::Test {
@@ -217,7 +234,7 @@ TEST_F(FormHostTest, TheHostRefusesWhatTheModelForbids) {
 }
 
 TEST(FormHostDesignTime, PropertiesOutsideTheDesignListAreRefused) {
-  HostOptions options;
+  HostOptions options = MovingRecords();
   options.designTime = true;
   FormHost host(TarvexModuleImage(), options);
   Control& c = host.CreateForm("Form1").AddControl("Tarvex1");

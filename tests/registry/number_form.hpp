@@ -12,6 +12,7 @@
 #include "host/messages.hpp"
 #include "host/model/model_tables.hpp"
 #include "host/module.hpp"
+#include "tests/formhost/host_test_options.hpp"
 
 namespace tarvex::testing {
 
@@ -60,7 +61,8 @@ int RaisedError(Body body, std::string* text = nullptr) {
 class NumberForm : public ::testing::Test {
  protected:
   explicit NumberForm(HostOptions options = {})
-      : host(TarvexModuleImage(), options), form(host.CreateForm("Form1")) {}
+      : host(TarvexModuleImage(), formhost::MovingRecords(options)),
+        form(host.CreateForm("Form1")) {}
 
   // A new control whose every event goes to the log.
   Control& Add(const std::string& name = "Tarvex1") {

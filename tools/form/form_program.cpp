@@ -572,6 +572,7 @@ int RunFormProgram(std::string_view program, const std::string& programName,
   hostOptions.hostVersion = options.hostVersion;
   hostOptions.designTime = options.designTime;
   hostOptions.intlSettingsFile = options.intlSettingsFile;
+  hostOptions.moveRecords = options.moveRecords;
   std::optional<FormHost> host;
   try {
     host.emplace(TarvexModuleImage(), hostOptions);

@@ -15,6 +15,7 @@ struct RunOptions {
   std::uint16_t hostVersion = 0x0300;
   bool designTime = false;
   std::string intlSettingsFile;        // empty: the locale, then "." and ","
+  bool moveRecords = false;            // HostOptions::moveRecords
   std::vector<std::string> arguments;  // the program's arg[1], arg[2], ...
 };
 

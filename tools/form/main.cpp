@@ -16,7 +16,8 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: tarvex-form [--host-version 1|2|3] [--design] [--intl FILE] [PROGRAM.lua [ARG...]]\n"
+    "usage: tarvex-form [--host-version 1|2|3] [--design] [--intl FILE] [--move-records]\n"
+    "                   [PROGRAM.lua [ARG...]]\n"
     "       tarvex-form --help | --version\n"
     "\n"
     "Runs a form program written in Lua 5.4 against the replacement host, on one form; with no\n"
@@ -25,6 +26,8 @@ constexpr char kUsage[] =
     "  --host-version N  the host version the module is started for (default 3)\n"
     "  --design          the design environment instead of a finished program\n"
     "  --intl FILE       takes sDecimal and sThousand from the [Intl] section of FILE\n"
+    "  --move-records    moves each control's record after every host call (a check for\n"
+    "                    tests: a stale record pointer then reads freed memory)\n"
     "\n"
     "The program sees the global form:\n"
     "  form:add(name, {Prop = value, ...})   a newly drawn control, then the properties set\n"
@@ -62,6 +65,8 @@ int main(int argc, char** argv) {
   while (const auto option = args.NextOption()) {
     if (*option == "--design") {
       options.designTime = true;
+    } else if (*option == "--move-records") {
+      options.moveRecords = true;
     } else if (*option == "--intl") {
       const auto file = args.OptionValue();
       if (!file) break;
