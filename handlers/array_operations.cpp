@@ -121,11 +121,6 @@ bool Search(Relation relation, const RtObject* argument, std::int16_t* index, Rt
   return found != 0 || equal != 0;
 }
 
-// Element results that lose high-order digits are cut without an error.
-void DropLostDigits() {
-  Rt().OverflowCheck = 0;
-}
-
 }  // namespace
 
 CtlError RunArrayOperation(OperationCall& call) {
@@ -137,7 +132,8 @@ CtlError RunArrayOperation(OperationCall& call) {
       const PairShapes routines = PairRoutines(operation.arithmetic);
       NumberSlot& first = call.First();
       NumberSlot& second = call.Second();
-      DropLostDigits();
+      // Element results that lose high-order digits are cut without an error.
+      const OverflowCheckScope dropLostDigits(0);
       if (first.array == nullptr && second.array == nullptr) {
         routines.scalars.For(call.round)(first.scalar, second.scalar, t);
       } else if (first.array != nullptr && second.array != nullptr) {
@@ -152,7 +148,7 @@ CtlError RunArrayOperation(OperationCall& call) {
     }
     case OperationForm::ArrayApply: {
       const ApplyShapes routines = ApplyRoutines(operation.arithmetic);
-      DropLostDigits();
+      const OverflowCheckScope dropLostDigits(0);
       if (fromParm) {
         routines.scalar.For(call.round)(&call.parmOperand, t);
       } else if (RtArray* operand = call.Operand().array; operand != nullptr) {
@@ -176,10 +172,7 @@ CtlError RunArrayOperation(OperationCall& call) {
       const RtObject* operand = fromParm ? &call.parmOperand : call.Operand().scalar;
       SetComparison(call, AllCompare(operation.relation)(operand, t) != 0 ? 1 : 0);
       // The ParmString forms also show the current element again.
-      if (fromParm) {
-        DropLostDigits();
-        call.arrayResult = true;
-      }
+      call.arrayResult = fromParm;
       break;
     }
     case OperationForm::ArrayZeroTest:
