@@ -15,6 +15,36 @@ for month = 1, 4 do
   print("month " .. month, months.Text)
 end
 
+-- Operations on arrays: a sum of every element into another control.
+local year = form:add("Year", {DigitsBeforeDP = 9, DigitsAfterDP = 2})
+year.NumID1 = months.NumID
+year.Operation = "sumar1"
+print("year", year.Text)
+
+-- A search starts at ArrayElement and moves it to the element it finds; CompareResult says
+-- whether it found one.
+months.ParmString = "1000"
+months.ArrayElement = 2
+months.Operation = "lookupgt"
+print("first month over 1000 from month 2:", months.CompareResult, months.ArrayElement,
+      months.Text)
+
+-- Every element at once: ten percent more in each month. Round is on, so 1666.775 rounds half
+-- up; the control shows the element at ArrayElement.
+months.ParmString = "1.1"
+months.Operation = "multall"
+for month = 1, 3 do
+  months.ArrayElement = month
+  print("month " .. month, months.Text)
+end
+
+-- A descending sort; month 1 now holds the largest value.
+months.Operation = "sortd"
+months.ArrayElement = 1
+print("largest", months.Text)
+months.ArrayElement = 4
+print("fourth", months.Text)
+
 -- An element outside the array is corrected to the nearest one and reported.
 local ok, err = pcall(function() months.ArrayElement = 13 end)
 print(err.number, err.text)

@@ -8,13 +8,23 @@ local qty = form:add("Qty", {DigitsBeforeDP = 5, DigitsAfterDP = 0})
 local total = form:add("Total", {DigitsBeforeDP = 9, DigitsAfterDP = 2})
 print("slots", price.NumID, qty.NumID, total.NumID)
 
--- Total names the numbers of Price and Qty; an Operation such as "mul12" computes with them.
+-- Total names the numbers of Price and Qty; the Operation "mult12" multiplies them into
+-- Total's own number.
+price.ValueString = "2.50"
+qty.ValueString = "4"
 total.NumID1 = price.NumID
 total.NumID2 = qty.NumID
 print("Total's operands", total.NumID1, total.NumID2)
+total.Operation = "mult12"
+print("Total", total.ValueString, "(mult12)")
+-- Names are matched without regard to case; a name the control does not know is an error.
+total.Operation = "ADD12"
+print("Total", total.ValueString, "(ADD12)")
+local ok, err = pcall(function() total.Operation = "mul12" end)
+print(err.number, err.text)
 
 -- Operand numbers outside 1..20 are corrected and reported.
-local ok, err = pcall(function() total.NumID2 = 21 end)
+ok, err = pcall(function() total.NumID2 = 21 end)
 print(err.number, err.text, "NumID2 is now " .. total.NumID2)
 ok, err = pcall(function() total.NumID1 = -1 end)
 print(err.number, err.text, "NumID1 is now " .. total.NumID1)
@@ -23,6 +33,12 @@ print(err.number, err.text, "NumID1 is now " .. total.NumID1)
 form:remove(qty)
 local discount = form:add("Discount")
 print("Discount gets slot", discount.NumID)
+-- Operands name numbers, not controls: slot 2 is now Discount's number.
+discount.ValueString = "0.5"
+total.NumID1 = price.NumID
+total.NumID2 = discount.NumID
+total.Operation = "mult12"
+print("Total", total.ValueString, "(Price x Discount)")
 
 -- Twenty numbers at most: the twenty-first control has none and shows why.
 local extra = {}

@@ -37,6 +37,45 @@ total.Round = false
 total.ValueString = "-14814.005"
 print("Total", total.Text, total.ValueString)
 
+-- Operations compute with the numbers of the controls. A control names its operands' numbers
+-- with NumID1 and NumID2; assigning an operation's name to its Operation puts the result into
+-- its own number and shows it.
+total.NumID1 = price.NumID
+total.NumID2 = qty.NumID
+total.Operation = "mult12"
+print("Total", total.Text, "(Price x Qty)")
+
+-- Tax at 7.25%: a literal operand goes in ParmString. Round is on for Tax, so 1074.015 rounds
+-- half up to two decimals.
+local tax = form:add("Tax", {DigitsBeforeDP = 9, DigitsAfterDP = 2, Mask = "[OB$ ]"})
+tax.NumID1 = total.NumID
+tax.Operation = "assn1"
+tax.ParmString = "0.0725"
+tax.Operation = "mult"
+print("Tax", tax.Text, "(7.25% of Total, rounded)")
+
+local gross = form:add("Gross", {DigitsBeforeDP = 9, DigitsAfterDP = 2, Mask = "[OB$ ]"})
+gross.NumID1 = total.NumID
+gross.NumID2 = tax.NumID
+gross.Operation = "add12"
+print("Gross", gross.Text, "(Total + Tax)")
+
+-- Seven instalments: divrem12 truncates the quotient to the control's decimals and keeps the
+-- remainder with the control's number; assnrem1 on another control fetches it.
+local parts = form:add("Parts", {DigitsBeforeDP = 2, DigitsAfterDP = 0})
+parts.ValueString = "7"
+local share = form:add("Share", {DigitsBeforeDP = 9, DigitsAfterDP = 2, Mask = "[OB$ ]"})
+share.NumID1 = gross.NumID
+share.NumID2 = parts.NumID
+share.Operation = "divrem12"
+local rest = form:add("Rest", {DigitsBeforeDP = 9, DigitsAfterDP = 2, Mask = "[OB$ ]"})
+rest.NumID1 = share.NumID
+rest.Operation = "assnrem1"
+print("Split", parts.ValueString .. " x " .. share.ValueString .. " + " .. rest.ValueString)
+-- Comparisons answer in CompareResult and leave the number as it is.
+rest.Operation = "isgtzero"
+print("Rest above zero?", rest.CompareResult)
+
 -- A value too wide for its digits is an overflow, which the OverflowCode policy resolves.
 qty.OverflowCode = "Ignore"
 qty.ValueString = "1234567"
@@ -50,4 +89,7 @@ local ok, err = pcall(function() price.Text = "free" end)
 print(ok, err.number, err.text)
 print("Price", price.Text, "(the display is restored)")
 ok, err = pcall(function() price.ValueString = "12;50" end)
+print(ok, err.number, err.text)
+-- An operation name the control does not know is an error too.
+ok, err = pcall(function() total.Operation = "mul12" end)
 print(ok, err.number, err.text)
