@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "control/about.hpp"
 #include "control/module_state.hpp"
+#include "control/resources.hpp"
 #include "control/tarvexproc.hpp"
 #include "editfield/edit_state.hpp"
 #include "engine/array/rt_array.hpp"
@@ -71,15 +73,6 @@ std::int16_t WEP(std::int16_t exitKind) {
   return 1;
 }
 
-std::int32_t FLASHPOPUPWNDPROC(WindowHandle window, std::uint16_t message, std::uint16_t wordParam,
-                               LongParam longParam) {
-  return Platform().DefWindowProc(window, message, wordParam, longParam);
-}
-
-std::int16_t ABOUTDLG(WindowHandle, std::uint16_t, std::uint16_t, LongParam) {
-  return 0;
-}
-
 namespace {
 
 using model::ExportId;
@@ -107,8 +100,8 @@ std::span<const ModuleExport> ModuleExports() {
 }
 
 const ModuleImage& TarvexModuleImage() {
-  static const ModuleImage image{kModuleName, kModuleDescription, ModuleLoad, DataSegment,
-                                 kExports};
+  static const ModuleImage image{kModuleName, kModuleDescription, ModuleLoad,
+                                 DataSegment, kExports,           &TarvexResources()};
   return image;
 }
 

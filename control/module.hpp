@@ -30,13 +30,6 @@ std::uint32_t VBGETMODELINFO(std::uint16_t hostVersion);
 // Unload: unless the whole system is ending (kind 1), every number is released. Returns 1.
 std::int16_t WEP(std::int16_t exitKind);
 
-// The About popup's window procedure, which leaves every message to the platform's default
-// processing, and its dialog procedure, which handles none (0).
-std::int32_t FLASHPOPUPWNDPROC(WindowHandle window, std::uint16_t message, std::uint16_t wordParam,
-                               LongParam longParam);
-std::int16_t ABOUTDLG(WindowHandle dialog, std::uint16_t message, std::uint16_t wordParam,
-                      LongParam longParam);
-
 std::span<const ModuleExport> ModuleExports();
 
 }  // namespace tarvex

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "control/about.hpp"
+#include "control/frame.hpp"
 #include "control/handlers.hpp"
 #include "control/input_routes.hpp"
 #include "control/number_routes.hpp"
@@ -35,12 +37,12 @@ constexpr char kShell[] = "control shell";
 const std::array kWindowRoutes = {
     Route{WM_SETFOCUS, kAlone, RouteSetFocus, kFocus},
     Route{WM_KILLFOCUS, kAlone, RouteKillFocus, kFocus},
-    Route{WM_PAINT, kAlone, nullptr, kFrame},
-    Route{WM_GETMINMAXINFO, kAlone, nullptr, kFrame},
-    Route{WM_NCCREATE, kAlone, nullptr, kFrame},
+    Route{WM_PAINT, kAlone, PaintClient, kFrame},
+    Route{WM_GETMINMAXINFO, kAlone, AnswerMinMaxInfo, kFrame},
+    Route{WM_NCCREATE, kAlone, CreateTextStorage, kFrame},
     Route{WM_NCDESTROY, kAlone, RouteControlDestroyed, kRegistry},
-    Route{WM_NCCALCSIZE, kAlone, nullptr, kFrame},
-    Route{WM_NCPAINT, kAlone, nullptr, kFrame},
+    Route{WM_NCCALCSIZE, kAlone, CalcFrameSize, kFrame},
+    Route{WM_NCPAINT, kAlone, PaintFrame, kFrame},
     Route{WM_KEYDOWN, kAlone, RouteKeyDown, kKeys},
     Route{WM_KEYUP, kAlone, TrackSelection, kShell},
     Route{WM_CHAR, kAlone, RouteCharacter, kKeys},
@@ -61,12 +63,12 @@ const std::array kHostRoutes = {
     Route{HostMsgInitialize, kAlone, WriteInitialValues, kShell},
     Route{HostMsgGetProperty, kAlone, RouteGetProperty, kShell},
     Route{HostMsgSetProperty, kAlone, RouteSetProperty, kShell},
-    Route{HostMsgPropertyPopup, kAlone, nullptr, kAbout},
+    Route{HostMsgPropertyPopup, kAlone, OpenAboutPopup, kAbout},
     Route{HostMsgMethod, kAlone, RouteMethod, kShell},
     Route{HostMsgHelp, kAlone, RequestHelp, kShell},
     Route{HostMsgDataAvailable, kAlone, nullptr, kBinding},
     Route{HostMsgDataRequest, kAlone, nullptr, kBinding},
-    Route{HostMsgCtlColor, kAlone, nullptr, kFrame},
+    Route{HostMsgCtlColor, kAlone, AnswerCtlColor, kFrame},
 };
 
 const std::array kSetRoutes = {
@@ -89,7 +91,7 @@ const std::array kSetRoutes = {
     Route{kPropSelText, kAlone, RouteSetSelText, kSelection},
     Route{kPropActiveBackColor, kAlone, SetActiveBackColor, kShell},
     Route{kPropParmString, kAlone, RouteSetParmString, kMaskParm},
-    Route{kPropAppearance, kAlone, nullptr, kFrame},
+    Route{kPropAppearance, kAlone, SetAppearance, kFrame},
 };
 
 const std::array kGetRoutes = {

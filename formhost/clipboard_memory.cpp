@@ -46,6 +46,19 @@ std::uint32_t GlobalMemory::Size(GlobalHandle block) const {
   return bytes == nullptr ? 0 : static_cast<std::uint32_t>(bytes->size());
 }
 
+bool GlobalMemory::MakeLocalHeap(GlobalHandle block, std::uint16_t start, std::uint16_t end) {
+  auto it = blocks_.find(block);
+  if (it == blocks_.end() || it->second.locks == 0) return false;
+  if (start >= end || end > it->second.bytes.size()) return false;
+  it->second.localHeap = true;
+  return true;
+}
+
+bool GlobalMemory::IsLocalHeap(GlobalHandle block) const {
+  auto it = blocks_.find(block);
+  return it != blocks_.end() && it->second.localHeap;
+}
+
 std::vector<std::uint8_t>* GlobalMemory::Bytes(GlobalHandle block) {
   auto it = blocks_.find(block);
   return it == blocks_.end() ? nullptr : &it->second.bytes;
@@ -163,6 +176,11 @@ GlobalHandle WindowSystem::GlobalFree(GlobalHandle block) {
 
 std::uint32_t WindowSystem::GlobalSize(GlobalHandle block) {
   return memory_.Size(block);
+}
+
+bool WindowSystem::LocalInit(std::uint16_t segment, std::uint16_t start, std::uint16_t end) {
+  // A block's segment is its handle.
+  return memory_.MakeLocalHeap(segment, start, end);
 }
 
 }  // namespace tarvex::formhost

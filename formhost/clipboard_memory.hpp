@@ -27,12 +27,16 @@ class GlobalMemory {
   std::vector<std::uint8_t>* Bytes(GlobalHandle block);
   const std::vector<std::uint8_t>* Bytes(GlobalHandle block) const;
   std::size_t Live() const { return blocks_.size(); }
+  // Makes the bytes start..end of a locked block a local heap; false for another block or range.
+  bool MakeLocalHeap(GlobalHandle block, std::uint16_t start, std::uint16_t end);
+  bool IsLocalHeap(GlobalHandle block) const;
   void FailAllocations(bool fail) { failAllocations_ = fail; }
 
  private:
   struct Block {
     std::vector<std::uint8_t> bytes;
     int locks = 0;
+    bool localHeap = false;
   };
   std::map<GlobalHandle, Block> blocks_;
   HandleAllocator16 handles_{0x10};

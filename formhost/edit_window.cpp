@@ -139,8 +139,11 @@ std::int32_t WindowSystem::EditProc(WindowHandle window, std::uint16_t message,
       ReplaceSelection(window, pasted);
       return 0;
     }
+    case WM_SETFONT:
+      w->font = wordParam;
+      return 0;
     case WM_GETFONT:
-      return 0;  // the system font
+      return static_cast<std::int32_t>(w->font);
     default:
       return 0;
   }

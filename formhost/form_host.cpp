@@ -467,40 +467,10 @@ std::uint32_t FormHost::HostSetControlFlags(ControlHandle control, std::uint32_t
   return previous;
 }
 
-std::uint32_t FormHost::SystemColor(std::uint8_t index) {
-  // The classic desktop scheme, as 0x00BBGGRR.
-  static constexpr std::uint32_t kColors[25] = {
-      0xC0C0C0,  // 0 scroll bar
-      0x808000,  // 1 desktop
-      0x800000,  // 2 active caption
-      0xFFFFFF,  // 3 inactive caption
-      0xFFFFFF,  // 4 menu
-      0xFFFFFF,  // 5 window background
-      0x000000,  // 6 window frame
-      0x000000,  // 7 menu text
-      0x000000,  // 8 window text
-      0xFFFFFF,  // 9 caption text
-      0xC0C0C0,  // 10 active border
-      0xC0C0C0,  // 11 inactive border
-      0xFFFFFF,  // 12 application workspace
-      0x800000,  // 13 highlight
-      0xFFFFFF,  // 14 highlight text
-      0xC0C0C0,  // 15 button face
-      0x808080,  // 16 button shadow
-      0x808080,  // 17 grey text
-      0x000000,  // 18 button text
-      0x000000,  // 19 inactive caption text
-      0xFFFFFF,  // 20 button highlight
-      0x000000,  // 21 dark shadow
-      0xC0C0C0,  // 22 light
-      0x000000,  // 23 tooltip text
-      0xE1FFFF,  // 24 tooltip background
-  };
-  return index < 25 ? kColors[index] : 0;
-}
-
 std::uint32_t FormHost::HostTranslateColor(ControlHandle, HostColor color) {
-  if ((color & kSystemColorFlag) != 0) return SystemColor(static_cast<std::uint8_t>(color));
+  if ((color & kSystemColorFlag) != 0) {
+    return windows_.GetSysColor(static_cast<std::int16_t>(color & 0xFFu));
+  }
   return color & 0x00FFFFFFu;
 }
 

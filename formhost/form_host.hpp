@@ -106,9 +106,6 @@ class FormHost : public VbHost {
                                     std::uint32_t value) override;
   std::uint32_t HostTranslateColor(ControlHandle control, HostColor color) override;
 
-  // The RGB values of the system colours 0 to 24.
-  static std::uint32_t SystemColor(std::uint8_t index);
-
  private:
   friend class Control;
   friend class Form;

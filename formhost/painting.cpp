@@ -9,6 +9,7 @@ namespace tarvex::formhost {
 
 Painter::Painter() {
   Object font{Kind::Font};
+  font.metrics = TextMetrics{kCharHeight, kCharWidth};
   font.stock = true;
   systemFont_ = Add(font);
 }
@@ -111,6 +112,38 @@ std::uint32_t Painter::SetBkColor(GdiHandle dc, std::uint32_t rgb) {
   return std::exchange(d->second.backColor, rgb);
 }
 
+GdiHandle Painter::CreateFont(TextMetrics metrics) {
+  Object font{Kind::Font};
+  font.metrics = metrics;
+  return Add(font);
+}
+
+bool Painter::Metrics(GdiHandle dc, TextMetrics* metrics) const {
+  auto d = objects_.find(dc);
+  if (metrics == nullptr || d == objects_.end() || d->second.kind != Kind::DeviceContext) {
+    return false;
+  }
+  auto font = objects_.find(d->second.font);
+  if (font == objects_.end()) font = objects_.find(systemFont_);
+  *metrics = font->second.metrics;
+  return true;
+}
+
+std::uint32_t Painter::TextColor(GdiHandle dc) const {
+  auto d = objects_.find(dc);
+  return d == objects_.end() ? 0 : d->second.textColor;
+}
+
+std::uint32_t Painter::BackColor(GdiHandle dc) const {
+  auto d = objects_.find(dc);
+  return d == objects_.end() ? 0 : d->second.backColor;
+}
+
+std::uint32_t Painter::Color(GdiHandle penOrBrush) const {
+  auto o = objects_.find(penOrBrush);
+  return o == objects_.end() ? 0 : o->second.rgb;
+}
+
 // ---------------------------------------------------------------- the window layer's services
 
 GdiHandle WindowSystem::GetDC(WindowHandle window) {
@@ -162,9 +195,39 @@ std::uint32_t WindowSystem::SetBkColor(GdiHandle dc, std::uint32_t rgb) {
 }
 
 bool WindowSystem::GetTextMetrics(GdiHandle dc, TextMetrics* metrics) {
-  if (metrics == nullptr || !painter_.IsObject(dc)) return false;
-  *metrics = TextMetrics{kCharHeight, kCharWidth};
-  return true;
+  return painter_.Metrics(dc, metrics);
+}
+
+std::uint32_t WindowSystem::GetSysColor(std::int16_t index) {
+  // The classic desktop scheme, as 0x00BBGGRR.
+  static constexpr std::uint32_t kColors[25] = {
+      0xC0C0C0,  // 0 scroll bar
+      0x808000,  // 1 desktop
+      0x800000,  // 2 active caption
+      0xFFFFFF,  // 3 inactive caption
+      0xFFFFFF,  // 4 menu
+      0xFFFFFF,  // 5 window background
+      0x000000,  // 6 window frame
+      0x000000,  // 7 menu text
+      0x000000,  // 8 window text
+      0xFFFFFF,  // 9 caption text
+      0xC0C0C0,  // 10 active border
+      0xC0C0C0,  // 11 inactive border
+      0xFFFFFF,  // 12 application workspace
+      0x800000,  // 13 highlight
+      0xFFFFFF,  // 14 highlight text
+      0xC0C0C0,  // 15 button face
+      0x808080,  // 16 button shadow
+      0x808080,  // 17 grey text
+      0x000000,  // 18 button text
+      0x000000,  // 19 inactive caption text
+      0xFFFFFF,  // 20 button highlight
+      0x000000,  // 21 dark shadow
+      0xC0C0C0,  // 22 light
+      0x000000,  // 23 tooltip text
+      0xE1FFFF,  // 24 tooltip background
+  };
+  return index >= 0 && index < 25 ? kColors[index] : 0;
 }
 
 }  // namespace tarvex::formhost

@@ -9,6 +9,7 @@
 
 #include "formhost/handle_allocator.hpp"
 #include "host/handles.hpp"
+#include "host/platform.hpp"
 
 namespace tarvex::formhost {
 
@@ -36,6 +37,13 @@ class Painter {
   void LineTo(GdiHandle dc, std::int16_t x, std::int16_t y);
   std::uint32_t SetTextColor(GdiHandle dc, std::uint32_t rgb);
   std::uint32_t SetBkColor(GdiHandle dc, std::uint32_t rgb);
+  GdiHandle CreateFont(TextMetrics metrics);
+  // The metrics of the font selected into the device context.
+  bool Metrics(GdiHandle dc, TextMetrics* metrics) const;
+  // A device context's colours, a pen's or brush's colour; 0 for an unknown handle.
+  std::uint32_t TextColor(GdiHandle dc) const;
+  std::uint32_t BackColor(GdiHandle dc) const;
+  std::uint32_t Color(GdiHandle penOrBrush) const;
 
   const std::vector<LineRecord>& Lines() const { return lines_; }
   std::size_t LiveObjects() const { return objects_.size(); }
@@ -49,6 +57,7 @@ class Painter {
     GdiHandle pen = 0, brush = 0, font = 0;
     std::int16_t penX = 0, penY = 0;
     std::uint32_t textColor = 0, backColor = 0xFFFFFF;
+    TextMetrics metrics{};  // fonts
     bool stock = false;
   };
   GdiHandle Add(Object object);

@@ -166,6 +166,18 @@ bool WindowSystem::IsWindowEnabled(WindowHandle window) {
   return w != nullptr && w->enabled;
 }
 
+std::uint16_t WindowSystem::SetWindowWord(WindowHandle window, std::int16_t index,
+                                          std::uint16_t value) {
+  Window* w = Find(window);
+  if (w == nullptr || index != GWW_HINSTANCE) return 0;
+  return std::exchange(w->instance, value);
+}
+
+ModuleInstance WindowSystem::WindowInstance(WindowHandle window) const {
+  const Window* w = Find(window);
+  return w == nullptr ? 0 : w->instance;
+}
+
 WindowHandle WindowSystem::GetActiveWindow() {
   return activeWindow_;
 }

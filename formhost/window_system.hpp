@@ -31,21 +31,6 @@ inline constexpr std::int16_t kCharHeight = 16;
 // The name of the built-in edit window class.
 inline constexpr char kEditClass[] = "EDIT";
 
-// Passed with WM_NCCREATE and WM_CREATE.
-struct CreateStruct {
-  LongParam createParam;
-  ModuleInstance instance;
-  std::uint16_t menu;
-  WindowHandle parent;
-  std::int16_t height;
-  std::int16_t width;
-  std::int16_t y;
-  std::int16_t x;
-  std::uint32_t style;
-  const char* title;
-  const char* className;
-};
-
 // A window's own message handling in place of its class procedure (the host's control
 // windows); it falls back on the class with CallClassProc.
 using WindowHandler =
@@ -77,6 +62,8 @@ class WindowSystem : public WindowsPlatform {
   void GetWindowRect(WindowHandle window, Rect* rect) override;
   void InvalidateRect(WindowHandle window, const Rect* rect, bool erase) override;
   bool IsWindowEnabled(WindowHandle window) override;
+  std::uint16_t SetWindowWord(WindowHandle window, std::int16_t index,
+                              std::uint16_t value) override;
   WindowHandle GetActiveWindow() override;
   WindowHandle GetFocus() override;
   void ShowCaret(WindowHandle window) override;
@@ -105,6 +92,7 @@ class WindowSystem : public WindowsPlatform {
   bool GlobalUnlock(GlobalHandle block) override;
   GlobalHandle GlobalFree(GlobalHandle block) override;
   std::uint32_t GlobalSize(GlobalHandle block) override;
+  bool LocalInit(std::uint16_t segment, std::uint16_t start, std::uint16_t end) override;
   GdiHandle GetDC(WindowHandle window) override;
   GdiHandle GetWindowDC(WindowHandle window) override;
   void ReleaseDC(WindowHandle window, GdiHandle dc) override;
@@ -118,6 +106,7 @@ class WindowSystem : public WindowsPlatform {
   std::uint32_t SetTextColor(GdiHandle dc, std::uint32_t rgb) override;
   std::uint32_t SetBkColor(GdiHandle dc, std::uint32_t rgb) override;
   bool GetTextMetrics(GdiHandle dc, TextMetrics* metrics) override;
+  std::uint32_t GetSysColor(std::int16_t index) override;
 
   // ---- What the host and programs use besides ----
 
@@ -168,6 +157,17 @@ class WindowSystem : public WindowsPlatform {
   const std::vector<LineRecord>& Lines() const { return painter_.Lines(); }
   std::size_t LiveGdiObjects() const { return painter_.LiveObjects(); }
   std::size_t LiveGlobalBlocks() const { return memory_.Live(); }
+  bool IsLocalHeap(GlobalHandle block) const { return memory_.IsLocalHeap(block); }
+  // A device context's colours, a pen's or brush's colour; 0 for an unknown handle.
+  std::uint32_t TextColorOf(GdiHandle dc) const { return painter_.TextColor(dc); }
+  std::uint32_t BackColorOf(GdiHandle dc) const { return painter_.BackColor(dc); }
+  std::uint32_t ColorOf(GdiHandle penOrBrush) const { return painter_.Color(penOrBrush); }
+  // The instance the window's local allocations use (GWW_HINSTANCE).
+  ModuleInstance WindowInstance(WindowHandle window) const;
+  // A font with these metrics, for WM_SETFONT; it lives until DeleteObject.
+  GdiHandle CreateFont(std::int16_t height, std::int16_t aveCharWidth) {
+    return painter_.CreateFont(TextMetrics{height, aveCharWidth});
+  }
 
   // Plain text of the clipboard as a program sees it.
   std::string ClipboardText();
@@ -203,6 +203,7 @@ class WindowSystem : public WindowsPlatform {
     WindowHandle parent = 0;
     ModuleInstance instance = 0;
     bool enabled = true;
+    GdiHandle font = 0;  // WM_SETFONT; 0 the system font
     bool caretVisible = false;
     int anchor = 0;  // selection anchor; the caret is the other end
     int caret = 0;

@@ -18,6 +18,7 @@ inline constexpr std::uint16_t WM_GETTEXTLENGTH = 0x000E;
 inline constexpr std::uint16_t WM_PAINT = 0x000F;
 inline constexpr std::uint16_t WM_SHOWWINDOW = 0x0018;
 inline constexpr std::uint16_t WM_GETMINMAXINFO = 0x0024;
+inline constexpr std::uint16_t WM_SETFONT = 0x0030;
 inline constexpr std::uint16_t WM_GETFONT = 0x0031;
 inline constexpr std::uint16_t WM_NCCREATE = 0x0081;
 inline constexpr std::uint16_t WM_NCDESTROY = 0x0082;

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "host/handles.hpp"
+#include "host/resources.hpp"
 
 namespace tarvex {
 
@@ -42,6 +43,8 @@ struct ModuleImage {
   // count from its first byte.
   std::span<const std::uint8_t> (*dataSegment)();
   std::span<const ModuleExport> exports;
+  // Toolbox pictures, dialog templates and the version resource.
+  const ModuleResources* resources;
 };
 
 const ModuleImage& TarvexModuleImage();

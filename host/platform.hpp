@@ -21,8 +21,12 @@ inline constexpr std::int16_t PS_SOLID = 0;
 
 // Window styles.
 inline constexpr std::uint32_t WS_POPUP = 0x80000000u;
+inline constexpr std::uint32_t WS_BORDER = 0x00800000u;
 inline constexpr std::uint32_t ES_RIGHT = 0x0002;
 inline constexpr std::uint32_t ES_MULTILINE = 0x0004;
+
+// Window words (SetWindowWord): the instance that the window's local allocations use.
+inline constexpr std::int16_t GWW_HINSTANCE = -6;
 
 struct WindowClass {
   std::uint16_t style;
@@ -30,6 +34,22 @@ struct WindowClass {
   std::int16_t classExtra;
   std::int16_t windowExtra;
   ModuleInstance instance;
+  const char* className;
+};
+
+// The creation record that WM_NCCREATE and WM_CREATE point to. A handler of WM_NCCREATE may
+// change the instance: the window's local allocations (an edit window's text) then use it.
+struct CreateStruct {
+  LongParam createParam;
+  ModuleInstance instance;
+  std::uint16_t menu;
+  WindowHandle parent;
+  std::int16_t height;
+  std::int16_t width;
+  std::int16_t y;
+  std::int16_t x;
+  std::uint32_t style;
+  const char* title;
   const char* className;
 };
 
@@ -69,6 +89,9 @@ class WindowsPlatform {
   virtual void GetWindowRect(WindowHandle window, Rect* rect) = 0;
   virtual void InvalidateRect(WindowHandle window, const Rect* rect, bool erase) = 0;
   virtual bool IsWindowEnabled(WindowHandle window) = 0;
+  // Sets a window word (GWW_HINSTANCE); the previous value.
+  virtual std::uint16_t SetWindowWord(WindowHandle window, std::int16_t index,
+                                      std::uint16_t value) = 0;
   virtual WindowHandle GetActiveWindow() = 0;
   virtual WindowHandle GetFocus() = 0;
   virtual void ShowCaret(WindowHandle window) = 0;
@@ -112,6 +135,9 @@ class WindowsPlatform {
   // 0 on success, the block otherwise.
   virtual GlobalHandle GlobalFree(GlobalHandle block) = 0;
   virtual std::uint32_t GlobalSize(GlobalHandle block) = 0;
+  // Makes the bytes start..end of a locked block a local heap, so that a window whose instance
+  // is the block's segment allocates there. A block's segment is named by its handle.
+  virtual bool LocalInit(std::uint16_t segment, std::uint16_t start, std::uint16_t end) = 0;
 
   // Painting.
   virtual GdiHandle GetDC(WindowHandle window) = 0;
@@ -128,6 +154,9 @@ class WindowsPlatform {
   virtual std::uint32_t SetTextColor(GdiHandle dc, std::uint32_t rgb) = 0;
   virtual std::uint32_t SetBkColor(GdiHandle dc, std::uint32_t rgb) = 0;
   virtual bool GetTextMetrics(GdiHandle dc, TextMetrics* metrics) = 0;
+  // The RGB value of a system colour (0 window frame ... 20 button highlight, as the host's
+  // system colours number them).
+  virtual std::uint32_t GetSysColor(std::int16_t index) = 0;
 };
 
 }  // namespace tarvex

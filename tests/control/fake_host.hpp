@@ -29,6 +29,13 @@ class FakeHost : public VbHost {
   std::vector<HostCall> calls;
   int errorNumber = 0;
   std::string errorText;
+  std::uint16_t version = 0x0300;
+  // The standard properties the control reads: border style (index 20), back colour (12).
+  std::int16_t borderStyle = 0;
+  HostColor backColor = 0x80000005u;
+  // Answers of the dialog service, and the template names it was asked for.
+  std::int16_t dialogResult = 1;
+  std::vector<std::string> dialogs;
 
   FakeHost() { std::memset(&record, 0, sizeof record); }
 
@@ -52,7 +59,13 @@ class FakeHost : public VbHost {
     calls.push_back({"HostSetControlProperty", 0, index, value});
     return 0;
   }
-  HostErrorCode HostGetControlProperty(ControlHandle, std::uint16_t, void*) override { return 0; }
+  HostErrorCode HostGetControlProperty(ControlHandle, std::uint16_t index,
+                                       void* destination) override {
+    calls.push_back({"HostGetControlProperty", 0, index, 0});
+    if (index == 20) std::memcpy(destination, &borderStyle, sizeof borderStyle);
+    if (index == 12) std::memcpy(destination, &backColor, sizeof backColor);
+    return 0;
+  }
   HostString HostCreateString(ControlHandle, const char*) override { return 0; }
   void HostDestroyString(HostString) override {}
   const char* HostDerefString(HostString) override { return ""; }
@@ -69,14 +82,23 @@ class FakeHost : public VbHost {
     calls.push_back({"HostSetErrorMessage", 0, static_cast<std::uint16_t>(number), 0});
     return number;
   }
-  std::int16_t HostDialogBox(ModuleInstance, const char*, DialogProc, LongParam) override {
-    return 0;
+  std::int16_t HostDialogBox(ModuleInstance, const char* templateName, DialogProc,
+                             LongParam) override {
+    calls.push_back({"HostDialogBox"});
+    dialogs.emplace_back(templateName);
+    return dialogResult;
   }
-  std::uint16_t HostVersion() override { return 0x0300; }
+  std::uint16_t HostVersion() override { return version; }
   std::uint32_t HostSetControlFlags(ControlHandle, std::uint32_t, std::uint32_t) override {
     return 0;
   }
-  std::uint32_t HostTranslateColor(ControlHandle, HostColor color) override { return color; }
+  // A system colour comes back as a value no fixed colour has, so that a test sees whether
+  // it was translated: 0x00A0A0nn for index nn.
+  static constexpr std::uint32_t Translated(std::uint8_t index) { return 0x00A0A000u | index; }
+  std::uint32_t HostTranslateColor(ControlHandle, HostColor color) override {
+    calls.push_back({"HostTranslateColor", 0, 0, static_cast<LongParam>(color)});
+    return (color & 0x80000000u) != 0 ? Translated(static_cast<std::uint8_t>(color)) : color;
+  }
 
   std::vector<std::string> Services() const {
     std::vector<std::string> names;

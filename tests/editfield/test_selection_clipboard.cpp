@@ -222,6 +222,8 @@ TEST_F(SelectionClipboard, APasteTakesABoundedCopyOfTheClipboardText) {
 TEST_F(SelectionClipboard, ACutThatCannotCopyDeletesNothing) {
   Control& c = Shown(kValue);
   host.Windows().SetClipboardText("kept");
+  // The control's text block and the clipboard's.
+  const std::size_t blocks = host.Windows().LiveGlobalBlocks();
   Select(c, 2, 5);
   host.Windows().SetClipboardLocked(true);
   EXPECT_EQ(RaisedError([&] { Keys(c, {"Ctrl+X"}); }), 0);
@@ -237,7 +239,7 @@ TEST_F(SelectionClipboard, ACutThatCannotCopyDeletesNothing) {
   host.Windows().FailGlobalAlloc(false);
   EXPECT_EQ(c.DisplayText(), "1,234.50");
   EXPECT_EQ(host.Windows().ClipboardText(), "kept");
-  EXPECT_EQ(host.Windows().LiveGlobalBlocks(), 1u);  // the clipboard's own
+  EXPECT_EQ(host.Windows().LiveGlobalBlocks(), blocks);
 }
 
 TEST_F(SelectionClipboard, APasteWithoutAClipboardChangesNothing) {
