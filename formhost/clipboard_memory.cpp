@@ -1,26 +1,29 @@
 #include "formhost/clipboard_memory.hpp"
 
 #include <cstring>
+#include <utility>
 
+#include "engine/allocation.hpp"
 #include "formhost/window_system.hpp"
 #include "host/messages.hpp"
 
 namespace tarvex::formhost {
 
-namespace {
-
-constexpr std::uint32_t kGlobalAllocLimit = 1u << 20;
-
-}  // namespace
-
 // ---------------------------------------------------------------- global memory
+
+void GlobalMemory::FreeBytes::operator()(std::uint8_t* bytes) const {
+  FreeBlock(bytes);
+}
 
 GlobalHandle GlobalMemory::Allocate(std::uint32_t size) {
   if (failAllocations_ || size > kGlobalAllocLimit) return 0;
+  std::unique_ptr<std::uint8_t, FreeBytes> bytes(static_cast<std::uint8_t*>(AllocateBlock(size)));
+  if (bytes == nullptr) return 0;
   const GlobalHandle handle = handles_.Allocate(blocks_);
   if (handle == 0) return 0;
   // Blocks always start zero-filled here, whatever the flags.
-  blocks_[handle].bytes.assign(size, 0);
+  std::memset(bytes.get(), 0, size);
+  blocks_[handle] = Block{std::move(bytes), size, 0};
   return handle;
 }
 
@@ -28,7 +31,7 @@ void* GlobalMemory::Lock(GlobalHandle block) {
   auto it = blocks_.find(block);
   if (it == blocks_.end()) return nullptr;
   ++it->second.locks;
-  return it->second.bytes.data();
+  return it->second.bytes.get();
 }
 
 bool GlobalMemory::Unlock(GlobalHandle block) {
@@ -42,14 +45,13 @@ GlobalHandle GlobalMemory::Free(GlobalHandle block) {
 }
 
 std::uint32_t GlobalMemory::Size(GlobalHandle block) const {
-  const std::vector<std::uint8_t>* bytes = Bytes(block);
-  return bytes == nullptr ? 0 : static_cast<std::uint32_t>(bytes->size());
+  return static_cast<std::uint32_t>(Bytes(block).size());
 }
 
 bool GlobalMemory::MakeLocalHeap(GlobalHandle block, std::uint16_t start, std::uint16_t end) {
   auto it = blocks_.find(block);
   if (it == blocks_.end() || it->second.locks == 0) return false;
-  if (start >= end || end > it->second.bytes.size()) return false;
+  if (start >= end || end > it->second.size) return false;
   it->second.localHeap = true;
   return true;
 }
@@ -59,14 +61,16 @@ bool GlobalMemory::IsLocalHeap(GlobalHandle block) const {
   return it != blocks_.end() && it->second.localHeap;
 }
 
-std::vector<std::uint8_t>* GlobalMemory::Bytes(GlobalHandle block) {
+std::span<std::uint8_t> GlobalMemory::Bytes(GlobalHandle block) {
   auto it = blocks_.find(block);
-  return it == blocks_.end() ? nullptr : &it->second.bytes;
+  if (it == blocks_.end()) return {};
+  return {it->second.bytes.get(), it->second.size};
 }
 
-const std::vector<std::uint8_t>* GlobalMemory::Bytes(GlobalHandle block) const {
+std::span<const std::uint8_t> GlobalMemory::Bytes(GlobalHandle block) const {
   auto it = blocks_.find(block);
-  return it == blocks_.end() ? nullptr : &it->second.bytes;
+  if (it == blocks_.end()) return {};
+  return {it->second.bytes.get(), it->second.size};
 }
 
 // ---------------------------------------------------------------- clipboard
@@ -90,7 +94,7 @@ bool Clipboard::Empty() {
 }
 
 GlobalHandle Clipboard::Set(std::uint16_t format, GlobalHandle block) {
-  if (!open_ || memory_.Bytes(block) == nullptr) return 0;
+  if (!open_ || !memory_.Exists(block)) return 0;
   auto it = formats_.find(format);
   if (it != formats_.end() && it->second != block) memory_.Free(it->second);
   formats_[format] = block;
@@ -106,20 +110,21 @@ GlobalHandle Clipboard::Get(std::uint16_t format) const {
 std::string Clipboard::Text() const {
   auto it = formats_.find(CF_TEXT);
   if (it == formats_.end()) return {};
-  const std::vector<std::uint8_t>* bytes = memory_.Bytes(it->second);
-  if (bytes == nullptr) return {};
-  const auto* chars = reinterpret_cast<const char*>(bytes->data());
-  return std::string(chars, strnlen(chars, bytes->size()));
+  const std::span<const std::uint8_t> bytes = memory_.Bytes(it->second);
+  const auto* chars = reinterpret_cast<const char*>(bytes.data());
+  return std::string(chars, strnlen(chars, bytes.size()));
 }
 
-void Clipboard::SetText(std::string_view text) {
+bool Clipboard::SetText(std::string_view text) {
+  if (text.size() >= kGlobalAllocLimit) return false;
   const GlobalHandle block = memory_.Allocate(static_cast<std::uint32_t>(text.size() + 1));
-  if (block == 0) return;
-  std::vector<std::uint8_t>& bytes = *memory_.Bytes(block);
+  if (block == 0) return false;
+  const std::span<std::uint8_t> bytes = memory_.Bytes(block);
   std::memcpy(bytes.data(), text.data(), text.size());
   bytes[text.size()] = 0;
   FreeAll();
   formats_[CF_TEXT] = block;
+  return true;
 }
 
 void Clipboard::FreeAll() {
@@ -154,8 +159,8 @@ std::string WindowSystem::ClipboardText() {
   return clipboard_.Text();
 }
 
-void WindowSystem::SetClipboardText(std::string_view text) {
-  clipboard_.SetText(text);
+bool WindowSystem::SetClipboardText(std::string_view text) {
+  return clipboard_.SetText(text);
 }
 
 GlobalHandle WindowSystem::GlobalAlloc(std::uint16_t, std::uint32_t size) {

@@ -171,12 +171,14 @@ class WindowSystem : public WindowsPlatform {
 
   // Plain text of the clipboard as a program sees it.
   std::string ClipboardText();
-  void SetClipboardText(std::string_view text);
+  // False, and the clipboard as it was, when the text cannot be taken (see Clipboard::SetText).
+  bool SetClipboardText(std::string_view text);
 
   // Profile entries ("Intl", "sDecimal").
   void SetProfileString(std::string_view section, std::string_view key, std::string_view value);
 
-  // Test seams: the next RegisterClass calls fail; global allocations fail.
+  // Test seams: the next RegisterClass calls fail; global allocations fail; another program
+  // holds the clipboard open. (engine/allocation.hpp's seam fails one allocation in turn.)
   void FailRegisterClass(int count) { failRegisterClass_ = count; }
   void FailGlobalAlloc(bool fail) { memory_.FailAllocations(fail); }
   void SetClipboardLocked(bool locked) { clipboard_.SetLockedByOther(locked); }

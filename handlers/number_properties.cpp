@@ -3,7 +3,6 @@
 #include <cassert>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 #include "editfield/display.hpp"
 #include "editfield/refused_characters.hpp"
@@ -96,7 +95,7 @@ void CreateNumber(ControlHandle control, WindowHandle window, int n, Creation& c
 
   NewNumber& parts = creation.parts;
   if (dimension > 0) {
-    parts.array = new (std::nothrow) RtArray{};
+    parts.array = NewArray();
     if (parts.array == nullptr) {
       creation.code = CtlError::NumberNotConstructed;
       return;
@@ -109,7 +108,7 @@ void CreateNumber(ControlHandle control, WindowHandle window, int n, Creation& c
       return;
     }
   }
-  parts.scalar = new (std::nothrow) RtObject{};
+  parts.scalar = NewScalar();
   if (parts.scalar == nullptr) {
     creation.code = CtlError::NumberNotConstructed;
     return;
@@ -411,7 +410,7 @@ std::int32_t SetArrayDimension(ControlHandle control, WindowHandle, LongParam va
   Rt().LastError = 0;
   if (d > 0 && slot->array == nullptr) {
     // The array takes the number's own shape, and its first element the number's value.
-    auto* array = new (std::nothrow) RtArray{};
+    auto* array = NewArray();
     if (array != nullptr) {
       ACOIII(slot->scalar->IntLen, slot->scalar->Precision, d, array);
       errors.Note();

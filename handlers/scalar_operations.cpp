@@ -1,5 +1,4 @@
 // The operations that compute one value into the result number or answer one comparison.
-#include <new>
 
 #include "engine/add.hpp"
 #include "engine/assign.hpp"
@@ -107,7 +106,7 @@ const RtObject* ScalarOperand(const OperationCall& call) {
 // The slot's remainder, made by its first divide with remainder: 37 and 37 digits.
 RtObject* EnsureRemainder(NumberSlot& slot) {
   if (slot.remainder != nullptr) return slot.remainder;
-  auto* remainder = new (std::nothrow) RtObject{};
+  auto* remainder = NewScalar();
   if (remainder == nullptr) return nullptr;
   Rt().LastError = 0;
   NCOII(kMaxIntLen, kMaxPrecision, remainder);

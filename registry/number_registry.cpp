@@ -1,6 +1,9 @@
 #include "registry/number_registry.hpp"
 
 #include <new>
+#include <type_traits>
+
+#include "engine/allocation.hpp"
 
 namespace tarvex {
 
@@ -30,16 +33,36 @@ CtlError SlotCheck(std::int16_t numId, std::int16_t arrayDimension) {
   return CtlError::None;
 }
 
+namespace {
+
+// The objects are trivially destructible: freeing the block ends them.
+template <typename T>
+T* NewObject() {
+  static_assert(std::is_trivially_destructible_v<T>);
+  void* place = AllocateBlock(sizeof(T));
+  return place != nullptr ? new (place) T{} : nullptr;
+}
+
+}  // namespace
+
+RtObject* NewScalar() {
+  return NewObject<RtObject>();
+}
+
+RtArray* NewArray() {
+  return NewObject<RtArray>();
+}
+
 void DestroyScalar(RtObject* number) {
   if (number == nullptr) return;
   NumDestroy(number);
-  delete number;
+  FreeBlock(number);
 }
 
 void DestroyArray(RtArray* array) {
   if (array == nullptr) return;
   ADE(array);
-  delete array;
+  FreeBlock(array);
 }
 
 namespace {

@@ -66,7 +66,10 @@ void ReleaseSlot(int numId);
 // The same for every slot; the registry-full flag is left as it is.
 void ReleaseAllSlots();
 
-// Destroy and free one object of a slot (null is fine).
+// A new, empty object for a slot (construct it with the engine), or null when the allocation
+// fails; DestroyScalar and DestroyArray destroy and free one (null is fine).
+RtObject* NewScalar();
+RtArray* NewArray();
 void DestroyScalar(RtObject* number);
 void DestroyArray(RtArray* array);
 

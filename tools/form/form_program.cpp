@@ -154,7 +154,18 @@ int FormRemove(lua_State* L, Runner& runner) {
 int FormClipboard(lua_State* L, Runner& runner) {
   CheckForm(L, runner);
   formhost::WindowSystem& windows = runner.host->Windows();
-  if (!lua_isnoneornil(L, 2)) windows.SetClipboardText(StringArg(L, 2, "clipboard text"));
+  if (!lua_isnoneornil(L, 2)) {
+    const std::string_view text = StringArg(L, 2, "clipboard text");
+    // As the host answers a text too long for a property: error 7.
+    if (!windows.SetClipboardText(text)) {
+      const bool tooLong = text.size() >= formhost::kGlobalAllocLimit;
+      throw NamedHostError{
+          formhost::kErrOutOfMemory, formhost::HostErrorText(formhost::kErrOutOfMemory),
+          tooLong ? "the clipboard takes at most " +
+                        std::to_string(formhost::kGlobalAllocLimit - 1) + " characters"
+                  : std::string()};
+    }
+  }
   const std::string text = windows.ClipboardText();
   lua_pushlstring(L, text.data(), text.size());
   return 1;
