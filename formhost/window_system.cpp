@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "host/little_endian.hpp"
 #include "host/messages.hpp"
 
 namespace tarvex::formhost {
@@ -390,8 +391,7 @@ bool WindowSystem::WinHelp(WindowHandle owner, const char* helpFile, std::uint16
   HelpRecord record{owner, helpFile == nullptr ? "" : helpFile, command, {}};
   if (command == HELP_MULTIKEY && data != nullptr) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    const std::size_t size =
-        std::min<std::size_t>(bytes[0] | (std::size_t{bytes[1]} << 8), kHelpDataLimit);
+    const std::size_t size = std::min<std::size_t>(LittleEndian16({bytes, 2}, 0), kHelpDataLimit);
     record.data.assign(bytes, bytes + std::max<std::size_t>(size, 2));
   }
   helpRequests_.push_back(std::move(record));

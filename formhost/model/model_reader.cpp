@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 
+#include "host/little_endian.hpp"
 #include "host/model/exports.hpp"
 #include "host/model/model_tables.hpp"
 
@@ -42,17 +43,9 @@ class SegmentReader {
     return true;
   }
 
-  std::uint8_t U8(std::size_t at) {
-    if (at + 1 > bytes_.size()) {
-      Fail("read at " + Hex(static_cast<std::uint32_t>(at), 4) + " past the data segment");
-      return 0;
-    }
-    return bytes_[at];
-  }
-  std::uint16_t U16(std::size_t at) {
-    return static_cast<std::uint16_t>(U8(at) | (U8(at + 1) << 8));
-  }
-  std::uint32_t U32(std::size_t at) { return U16(at) | (std::uint32_t{U16(at + 2)} << 16); }
+  std::uint8_t U8(std::size_t at) { return Readable(at, 1) ? bytes_[at] : 0; }
+  std::uint16_t U16(std::size_t at) { return Readable(at, 2) ? LittleEndian16(bytes_, at) : 0; }
+  std::uint32_t U32(std::size_t at) { return Readable(at, 4) ? LittleEndian32(bytes_, at) : 0; }
 
   // A zero-terminated text; its end is the offset just past its terminator.
   std::string Text(std::uint16_t at, std::string_view what, std::size_t* end = nullptr) {
@@ -111,6 +104,15 @@ class SegmentReader {
   }
 
  private:
+  // The `width` bytes at `at` lie inside the segment; otherwise the first byte outside it is
+  // reported.
+  bool Readable(std::size_t at, std::size_t width) {
+    if (at + width <= bytes_.size()) return true;
+    const std::size_t outside = at > bytes_.size() ? at : bytes_.size();
+    Fail("read at " + Hex(static_cast<std::uint32_t>(outside), 4) + " past the data segment");
+    return false;
+  }
+
   std::span<const std::uint8_t> bytes_;
   std::string error_;
 };

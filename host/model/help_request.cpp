@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "host/little_endian.hpp"
 #include "host/model/model_tables.hpp"
 
 namespace tarvex::model {
@@ -14,7 +15,7 @@ class SegmentView {
 
   std::optional<std::uint16_t> U16(std::size_t at) const {
     if (at + 2 > bytes_.size()) return std::nullopt;
-    return static_cast<std::uint16_t>(bytes_[at] | (bytes_[at + 1] << 8));
+    return LittleEndian16(bytes_, at);
   }
 
   // The entry at an index of a 0-ended list; nothing when the list ends before it.

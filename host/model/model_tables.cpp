@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "host/little_endian.hpp"
 #include "host/model/exports.hpp"
 
 namespace tarvex::model {
@@ -339,7 +340,7 @@ consteval Image BuildImage() {
 constexpr Image kImage = BuildImage();
 
 constexpr std::uint16_t ImageU16(std::size_t at) {
-  return static_cast<std::uint16_t>(kImage.bytes[at] | (kImage.bytes[at + 1] << 8));
+  return LittleEndian16(kImage.bytes, at);
 }
 
 // Every record and list must be addressable by an entry below the host standard codes.
