@@ -273,18 +273,19 @@ std::int32_t RunOperation(ControlHandle control, WindowHandle) {
 
   // The result number starts as the target's value; the previous text is that value's.
   EngineErrorNote errors;
-  rt.OverflowCheck = 0;
   NumberSlot& target = call.Target();
-  NCOII(kResultIntLen, target.scalar->Precision, &call.result);
-  errors.Note();
-  if (call.result.Storage != nullptr) NZAN(target.scalar, &call.result);
-  errors.Note();
-  call.decimalChar = ValueDecimalChar(target);
   char previous[kValueStringMax + 1] = "";
-  NOUCP(call.decimalChar, previous, sizeof previous, target.scalar);
-  errors.Note();
+  {
+    const OverflowCheckScope dropHighDigits(0);
+    NCOII(kResultIntLen, target.scalar->Precision, &call.result);
+    errors.Note();
+    if (call.result.Storage != nullptr) NZAN(target.scalar, &call.result);
+    errors.Note();
+    call.decimalChar = ValueDecimalChar(target);
+    NOUCP(call.decimalChar, previous, sizeof previous, target.scalar);
+    errors.Note();
+  }
   if (errors.Any()) return errors.Raise();
-  rt.OverflowCheck = 1;
 
   if (ClassifyOperation(flags) == OperationBranch::All && !TargetIsArray(call)) {
     return RaiseCtlError(CtlError::AllNeedsArray);
