@@ -2,6 +2,7 @@
 #include "host/model/model_tables.hpp"
 
 #include <array>
+#include <cstddef>
 
 #include "host/little_endian.hpp"
 #include "host/model/exports.hpp"
@@ -23,8 +24,8 @@ constexpr std::array<std::string_view, 4> kErrorPolicyTexts = {"0 - Message", "1
 
 struct PropertyRow {
   std::string_view name;
-  std::uint32_t flags;  // data type in the low byte
-  std::uint8_t dataOffset;
+  std::uint32_t flags;      // data type in the low byte
+  std::uint8_t dataOffset;  // of the field in CtlData
   std::uint32_t defaultValue;
   EnumGroup enumGroup;
   std::uint8_t enumMax;
@@ -32,34 +33,35 @@ struct PropertyRow {
 
 // Indices 24 to 51, in order.
 constexpr std::array<PropertyRow, kControlPropertyCount> kControlProperties = {{
-    {"AutoRefresh", 0x00012604, 0, 0, EnumGroup::None, 0},
-    {"NumID", 0x00003E02, 2, 0, EnumGroup::None, 0},
-    {"DigitsAfterDP", 0x00012602, 6, 0, EnumGroup::None, 0},
-    {"DigitsBeforeDP", 0x00012602, 4, 0, EnumGroup::None, 0},
-    {"ArrayDimension", 0x00012602, 8, 0, EnumGroup::None, 0},
-    {"ArrayBase", 0x00012602, 10, 0, EnumGroup::None, 0},
-    {"ValueString", 0x00012401, 12, 0, EnumGroup::None, 0},
-    {"Mask", 0x00012601, 16, 0, EnumGroup::None, 0},
-    {"Operation", 0x00002E01, 20, 0, EnumGroup::None, 0},
-    {"ArrayElement", 0x00002E02, 24, 0, EnumGroup::None, 0},
-    {"NumID1", 0x00002E02, 26, 0, EnumGroup::None, 0},
-    {"NumID2", 0x00002E02, 28, 0, EnumGroup::None, 0},
-    {"Round", 0x00012604, 30, 0, EnumGroup::None, 0},
-    {"CompareResult", 0x00002E04, 32, 0, EnumGroup::None, 0},
-    {"OverflowError", 0x00012E04, 34, 0, EnumGroup::None, 0},
-    {"FirstPass", 0x00413A04, 36, 0, EnumGroup::None, 0},
-    {"(About)", 0x00003001, 38, 0, EnumGroup::None, 0},
-    {"SelStart", 0x00004C02, 42, 0, EnumGroup::None, 0},
-    {"SelLength", 0x00004C02, 44, 0, EnumGroup::None, 0},
-    {"SelText", 0x00004E01, 46, 0, EnumGroup::None, 0},
-    {"EditProtect", 0x00012204, 50, 0, EnumGroup::None, 0},
-    {"ActiveBackColor", 0x00012405, 52, 0x00FFFFFF, EnumGroup::None, 0},
-    {"OverflowKey", 0x00012206, 56, 0, EnumGroup::Overflow, 5},
-    {"OverflowCode", 0x00012206, 58, 0, EnumGroup::Overflow, 5},
-    {"ParmString", 0x00002E01, 62, 0, EnumGroup::None, 0},
-    {"Appearance", 0x00012606, 66, 0, EnumGroup::Appearance, 1},
-    {"ValueError", 0x00012206, 68, 0, EnumGroup::ErrorPolicy, 3},
-    {"ParmError", 0x00012206, 70, 0, EnumGroup::ErrorPolicy, 3},
+    {"AutoRefresh", 0x00012604, offsetof(CtlData, AutoRefresh), 0, EnumGroup::None, 0},
+    {"NumID", 0x00003E02, offsetof(CtlData, NumID), 0, EnumGroup::None, 0},
+    {"DigitsAfterDP", 0x00012602, offsetof(CtlData, DigitsAfterDP), 0, EnumGroup::None, 0},
+    {"DigitsBeforeDP", 0x00012602, offsetof(CtlData, DigitsBeforeDP), 0, EnumGroup::None, 0},
+    {"ArrayDimension", 0x00012602, offsetof(CtlData, ArrayDimension), 0, EnumGroup::None, 0},
+    {"ArrayBase", 0x00012602, offsetof(CtlData, ArrayBase), 0, EnumGroup::None, 0},
+    {"ValueString", 0x00012401, offsetof(CtlData, ValueString), 0, EnumGroup::None, 0},
+    {"Mask", 0x00012601, offsetof(CtlData, Mask), 0, EnumGroup::None, 0},
+    {"Operation", 0x00002E01, offsetof(CtlData, Operation), 0, EnumGroup::None, 0},
+    {"ArrayElement", 0x00002E02, offsetof(CtlData, ArrayElement), 0, EnumGroup::None, 0},
+    {"NumID1", 0x00002E02, offsetof(CtlData, NumID1), 0, EnumGroup::None, 0},
+    {"NumID2", 0x00002E02, offsetof(CtlData, NumID2), 0, EnumGroup::None, 0},
+    {"Round", 0x00012604, offsetof(CtlData, Round), 0, EnumGroup::None, 0},
+    {"CompareResult", 0x00002E04, offsetof(CtlData, CompareResult), 0, EnumGroup::None, 0},
+    {"OverflowError", 0x00012E04, offsetof(CtlData, OverflowError), 0, EnumGroup::None, 0},
+    {"FirstPass", 0x00413A04, offsetof(CtlData, FirstPass), 0, EnumGroup::None, 0},
+    {"(About)", 0x00003001, offsetof(CtlData, About), 0, EnumGroup::None, 0},
+    {"SelStart", 0x00004C02, offsetof(CtlData, SelStart), 0, EnumGroup::None, 0},
+    {"SelLength", 0x00004C02, offsetof(CtlData, SelLength), 0, EnumGroup::None, 0},
+    {"SelText", 0x00004E01, offsetof(CtlData, SelText), 0, EnumGroup::None, 0},
+    {"EditProtect", 0x00012204, offsetof(CtlData, EditProtect), 0, EnumGroup::None, 0},
+    {"ActiveBackColor", 0x00012405, offsetof(CtlData, ActiveBackColor), 0x00FFFFFF, EnumGroup::None,
+     0},
+    {"OverflowKey", 0x00012206, offsetof(CtlData, OverflowKey), 0, EnumGroup::Overflow, 5},
+    {"OverflowCode", 0x00012206, offsetof(CtlData, OverflowCode), 0, EnumGroup::Overflow, 5},
+    {"ParmString", 0x00002E01, offsetof(CtlData, ParmString), 0, EnumGroup::None, 0},
+    {"Appearance", 0x00012606, offsetof(CtlData, Appearance), 0, EnumGroup::Appearance, 1},
+    {"ValueError", 0x00012206, offsetof(CtlData, ValueError), 0, EnumGroup::ErrorPolicy, 3},
+    {"ParmError", 0x00012206, offsetof(CtlData, ParmError), 0, EnumGroup::ErrorPolicy, 3},
 }};
 
 constexpr std::array<std::uint16_t, 24> kStandardPropertyHead = {
