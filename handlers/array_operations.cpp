@@ -74,24 +74,24 @@ AllCompareRoutine AllCompare(Relation relation) {
   return ArrayAllEqual;
 }
 
-// The zero tests of the whole array; ≠, ≤ and ≥ answer "not every element is = 0, > 0, < 0".
-std::int16_t AllZeroTest(Relation relation, const RtArray* array) {
-  auto truth = [](std::int16_t value) -> std::int16_t { return value != 0 ? 1 : 0; };
+// The zero tests of the whole array; the negated ones answer "not every element is = 0, > 0,
+// < 0".
+RelationTest<std::int16_t (*)(const RtArray*)> AllZeroTest(Relation relation) {
   switch (relation) {
     case Relation::Equal:
-      return truth(ArrayAllZero(array));
+      return {ArrayAllZero, false};
     case Relation::NotEqual:
-      return static_cast<std::int16_t>(1 - truth(ArrayAllZero(array)));
+      return {ArrayAllZero, true};
     case Relation::Greater:
-      return truth(ArrayAllPositive(array));
+      return {ArrayAllPositive, false};
     case Relation::LessOrEqual:
-      return static_cast<std::int16_t>(1 - truth(ArrayAllPositive(array)));
+      return {ArrayAllPositive, true};
     case Relation::Less:
-      return truth(ArrayAllNegative(array));
+      return {ArrayAllNegative, false};
     case Relation::GreaterOrEqual:
-      return static_cast<std::int16_t>(1 - truth(ArrayAllNegative(array)));
+      return {ArrayAllNegative, true};
   }
-  return 0;
+  return {ArrayAllZero, false};
 }
 
 // Searches from start; true when an element was found. *index receives its position.
@@ -176,7 +176,7 @@ CtlError RunArrayOperation(OperationCall& call) {
       break;
     }
     case OperationForm::ArrayZeroTest:
-      SetComparison(call, AllZeroTest(operation.relation, t));
+      SetComparison(call, AllZeroTest(operation.relation).Answer(t));
       break;
     case OperationForm::Lookup: {
       const RtObject* argument = fromParm ? &call.parmOperand : call.Operand().scalar;

@@ -66,6 +66,19 @@ struct RoutinePair {
   Routine For(bool round) const { return round ? rounding : truncating; }
 };
 
+// A relation as a routine and whether its answer is turned around: "not equal" is "not =",
+// "less or equal" is "not >", "greater or equal" is "not <".
+template <typename Routine>
+struct RelationTest {
+  Routine routine;
+  bool negated;
+  template <typename... Args>
+  std::int16_t Answer(Args... args) const {
+    const std::int16_t truth = routine(args...) != 0 ? 1 : 0;
+    return negated ? static_cast<std::int16_t>(1 - truth) : truth;
+  }
+};
+
 // A comparison's answer, 1 or 0. A failure inside the comparison is not reported.
 inline void SetComparison(OperationCall& call, std::int16_t value) {
   Rt().LastError = 0;

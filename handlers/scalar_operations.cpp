@@ -48,14 +48,6 @@ RoutinePair<ApplyRoutine> ApplyRoutines(Arithmetic arithmetic) {
   return {nullptr, nullptr};
 }
 
-// A relation as a routine and whether its answer is turned around: ≠ is "not =", ≤ "not >",
-// ≥ "not <".
-template <typename Routine>
-struct RelationTest {
-  Routine routine;
-  bool negated;
-};
-
 RelationTest<CompareRoutine> CompareTest(Relation relation) {
   switch (relation) {
     case Relation::Equal:
@@ -90,11 +82,6 @@ RelationTest<TestRoutine> ZeroTest(Relation relation) {
       return {NumIsNegative, true};
   }
   return {NumIsZero, false};
-}
-
-std::int16_t Answer(std::int16_t value, bool negated) {
-  const std::int16_t truth = value != 0 ? 1 : 0;
-  return negated ? static_cast<std::int16_t>(1 - truth) : truth;
 }
 
 // The number a one-operand or ParmString operation reads.
@@ -155,13 +142,12 @@ CtlError RunScalarOperation(OperationCall& call) {
       break;
     case OperationForm::ScalarCompare: {
       const RelationTest<CompareRoutine> test = CompareTest(operation.relation);
-      SetComparison(call,
-                    Answer(test.routine(ScalarOperand(call), call.Target().scalar), test.negated));
+      SetComparison(call, test.Answer(ScalarOperand(call), call.Target().scalar));
       break;
     }
     case OperationForm::ZeroTest: {
       const RelationTest<TestRoutine> test = ZeroTest(operation.relation);
-      SetComparison(call, Answer(test.routine(r), test.negated));
+      SetComparison(call, test.Answer(r));
       break;
     }
     default:

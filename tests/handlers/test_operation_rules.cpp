@@ -415,5 +415,47 @@ TEST_F(OperationRules, OperationsFromEventCodeAreBounded) {
   }
 }
 
+// Ten thousand elements of three digits from base 20000: the largest dimension and base.
+TEST_F(OperationRules, ArraysAtTheirLimits) {
+  Control& big = MakeNumber("Big", "0", 0, false, 3);
+  big.Set("ArrayDimension", std::int64_t{10000});
+  big.Set("ArrayBase", std::int64_t{20000});
+  ASSERT_EQ(big.GetNumber("ArrayDimension"), 10000);
+  ASSERT_EQ(big.GetNumber("ArrayBase"), 20000);
+  auto element = [&](int index) {
+    big.Set("ArrayElement", std::int64_t{index});
+    return big.GetString("ValueString");
+  };
+  auto run = [&](const char* operation, const char* parm) {
+    big.Set("ParmString", std::string(parm));
+    return Run(big, operation);
+  };
+
+  EXPECT_EQ(run("assnall", "998"), 0);
+  big.Set("ArrayElement", std::int64_t{29999});
+  big.Set("ValueString", std::string("5"));
+  Control& sum = MakeNumber("Sum", "0", 0);
+  sum.Set("NumID1", NumIDOf(big));
+  EXPECT_EQ(Run(sum, "sumar1"), 0);
+  EXPECT_EQ(sum.GetString("ValueString"), "9979007");  // 9999 * 998 + 5
+
+  // Array work drops lost high-order digits without an error: 998 + 2 keeps 000.
+  EXPECT_EQ(run("addall", "2"), 0);
+  EXPECT_EQ(big.GetString("ValueString"), "7");
+  EXPECT_EQ(element(20000), "0");
+
+  EXPECT_EQ(run("lookupeq", "7"), 0);
+  EXPECT_EQ(big.GetNumber("CompareResult"), 1);
+  EXPECT_EQ(big.GetNumber("ArrayElement"), 29999);
+
+  EXPECT_EQ(Run(big, "sortd"), 0);
+  EXPECT_EQ(big.GetString("ValueString"), "0");
+  EXPECT_EQ(element(20000), "7");
+  big.Set("ArrayElement", std::int64_t{29999});
+  EXPECT_EQ(run("lookupne", "0"), 0);
+  EXPECT_EQ(big.GetNumber("CompareResult"), 0);
+  EXPECT_EQ(big.GetNumber("ArrayElement"), 29999);
+}
+
 }  // namespace
 }  // namespace tarvex::testing
