@@ -286,6 +286,9 @@ std::int32_t RunOperation(ControlHandle control, WindowHandle) {
     errors.Note();
   }
   if (errors.Any()) return errors.Raise();
+  // Scalar results that lose high-order digits report Numeric Overflow, whatever the handler
+  // before left; the array operations drop them for their own work.
+  const OverflowCheckScope reportLostDigits(1);
 
   if (ClassifyOperation(flags) == OperationBranch::All && !TargetIsArray(call)) {
     return RaiseCtlError(CtlError::AllNeedsArray);

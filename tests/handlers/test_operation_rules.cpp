@@ -166,6 +166,8 @@ TEST_F(OperationRules, AnOverflowingResultMeetsTheOverflowPolicy) {
     target.Set("NumID1", NumIDOf(big));
     log.Take();
 
+    // Whatever the handler before left, the operation reports the lost digits.
+    Rt().OverflowCheck = 0;
     std::string text;
     EXPECT_EQ(Run(target, "mult1", &text), 0) << text;
     EXPECT_EQ(target.GetString("ValueString"), sign + "12.50");
