@@ -2,13 +2,46 @@
 
 #include <algorithm>
 
-#include "engine/assign.hpp"
-#include "engine/digits.hpp"
 #include "engine/forms.hpp"
+#include "engine/reference/add.hpp"
 #include "engine/rt_state.hpp"
-#include "engine/work_rows.hpp"
+#include "engine/words.hpp"
 
 namespace tarvex {
+
+namespace {
+
+using words::DecimalWords;
+
+// t := t + x, with x's sign turned round when `subtract`; false when an operand is outside the
+// word-wide routines' reach (t is then untouched).
+bool AddWordWide(const RtObject* x, bool subtract, RtObject* t) {
+  const int precision = std::max(t->Precision, x->Precision);
+  if (std::max(t->IntLen, x->IntLen) + 1 + precision > words::kDigits) return false;
+  words::Operand a, b;
+  if (!words::Read(t, &a) || !words::Read(x, &b)) return false;
+  const bool bNegative = b.negative != subtract;
+  words::ShiftUp(a.digits, precision - t->Precision);
+  words::ShiftUp(b.digits, precision - x->Precision);
+  DecimalWords sum;
+  bool negative;
+  if (a.negative == bNegative) {
+    sum = a.digits;
+    words::Add(sum, b.digits);
+    negative = a.negative;
+  } else {
+    const int order = words::Compare(a.digits, b.digits);
+    const DecimalWords& big = order >= 0 ? a.digits : b.digits;
+    const DecimalWords& small = order >= 0 ? b.digits : a.digits;
+    sum = big;
+    words::Subtract(sum, small);
+    negative = order >= 0 ? a.negative : bNegative;
+  }
+  words::FitResult(sum, precision, negative, t, words::ZeroRule::kWholeValue);
+  return true;
+}
+
+}  // namespace
 
 // Contract: on success t holds the exact t + x, truncated or rounded half up (RoundMode) on its
 // first dropped digit; a zero result is positive unless its non-zero digits fell left of t under
@@ -19,82 +52,18 @@ RtObject* NAPN(const RtObject* x, RtObject* t) {
     RtRaise(RtError::NullInternalPointer);
     return t;
   }
-  // Rows of positions 1..L+P: position 1 is a guard for the carry out of the highest digit.
-  const int L = std::max(t->IntLen, x->IntLen) + 1;
-  const int P = std::max(t->Precision, x->Precision);
-  int* tr = Rows().addTarget;
-  int* xr = Rows().addAddend;
-  std::fill(tr, tr + L + P + 1, 0);
-  std::fill(xr, xr + L + P + 1, 0);
-  digits::ToRow(t, tr, L - t->IntLen + 1);
-  digits::ToRow(x, xr, L - x->IntLen + 1);
-  const std::uint8_t tSign = digits::Sign(t);
-  const std::uint8_t xSign = digits::Sign(x);
-  const int last = L + t->Precision;  // t's last decimal position
-  const bool roundAway = Rt().RoundMode == 1 && t->Precision < x->Precision;
-  std::uint8_t sign;
-
-  if (tSign == xSign) {
-    int carry = roundAway && xr[last + 1] >= 5 ? 1 : 0;
-    for (int p = L + std::min(t->Precision, x->Precision); p >= 1; --p) {
-      const int s = carry + tr[p] + xr[p];
-      carry = s >= 10 ? 1 : 0;
-      tr[p] = s >= 10 ? s - 10 : s;
-    }
-    sign = tSign;
-  } else {
-    int cmp = 0;
-    for (int p = 1; p <= L + P && cmp == 0; ++p)
-      cmp = (tr[p] > xr[p]) - (tr[p] < xr[p]);
-    if (cmp == 0) {
-      NCL(t);
-      return t;
-    }
-    const int* big = cmp > 0 ? tr : xr;
-    const int* small = cmp > 0 ? xr : tr;
-    int borrow = 0;
-    for (int p = L + P; p >= 1; --p) {
-      int d = big[p] - small[p] - borrow;
-      borrow = d < 0 ? 1 : 0;
-      tr[p] = d < 0 ? d + 10 : d;
-    }
-    if (roundAway && tr[last + 1] >= 5) digits::AddUnitAt(tr, last, 1);
-    sign = cmp > 0 ? tSign : xSign;
-  }
-
-  const bool zero = digits::RangeZero(tr, 1, last);
-  const int first = L - t->IntLen + 1;
-  if (Rt().OverflowCheck == 1 && !zero && !digits::RangeZero(tr, 1, first - 1)) {
-    RtRaise(RtError::NumericOverflow);
-    return t;
-  }
-  digits::Store(t, tr + first, zero ? kSignPositive : sign);
+  if (!AddWordWide(x, false, t)) reference::NAPN(x, t);
   return t;
 }
 
-// t - x: x's sign is turned round on a packed copy, which is then added.
+// t - x: t + x with x's sign turned round.
 RtObject* NSPN(const RtObject* x, RtObject* t) {
   OperationScope op("NSPN");
   if (!HasDigits(t) || !HasDigits(x)) {
     RtRaise(RtError::NullInternalPointer);
     return t;
   }
-  RtObject copy;
-  NCOCCN(x->IntLen, x->Precision, x, &copy);
-  if (copy.Storage == nullptr) {
-    RtRaise(RtError::NullInternalPointer);
-    NumDestroy(&copy);
-    return t;
-  }
-  std::uint8_t& last = copy.Storage[NumStorageSize(&copy) - 1];
-  const std::uint8_t sign = last & 0x0F;
-  if (sign == kSignNegative) {
-    last = static_cast<std::uint8_t>((last & 0xF0) | kSignPositive);
-  } else if (sign == kSignPositive) {
-    last = static_cast<std::uint8_t>((last & 0xF0) | kSignNegative);
-  }
-  NAPN(&copy, t);
-  NumDestroy(&copy);
+  if (!AddWordWide(x, true, t)) reference::NSPN(x, t);
   return t;
 }
 

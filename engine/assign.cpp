@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "engine/digits.hpp"
+#include "engine/reference/assign.hpp"
 #include "engine/rt_state.hpp"
+#include "engine/words.hpp"
 #include "engine/work_rows.hpp"
 
 namespace tarvex {
@@ -71,7 +73,8 @@ RtObject* NVPP(const std::uint8_t* source, RtObject* target) {
 
 // Contract: on success the target holds the source aligned at the point (positive zero unless
 // the digits that made it non-zero fell left of the target, under OverflowCheck 0); on overflow
-// under OverflowCheck 1, or when either side has no digits, the target is unchanged.
+// under OverflowCheck 1, or when either side has no digits, the target is unchanged. Blocks of
+// one shape and format are copied as they stand, odd nibbles included.
 RtObject* NASN(const RtObject* source, RtObject* target) {
   OperationScope op("NASN");
   if (!HasDigits(target) || !HasDigits(source)) {
@@ -91,27 +94,12 @@ RtObject* NASN(const RtObject* source, RtObject* target) {
     }
   }
 
-  // The row: guard position 0, integer positions 1..L, decimal positions L+1..L+P.
-  const int L = std::max(source->IntLen, target->IntLen);
-  const int P = std::max(source->Precision, target->Precision);
-  int* row = Rows().assign;
-  std::fill(row, row + L + P + 1, 0);
-  digits::ToRow(source, row, L - source->IntLen + 1);
-  const std::uint8_t sourceSign = digits::Sign(source);
-
-  const int last = L + target->Precision;  // the target's last decimal position
-  bool rounded = false;
-  if (Rt().RoundMode == 1 && target->Precision < source->Precision && row[last + 1] >= 5) {
-    digits::AddUnitAt(row, last, 0);
-    rounded = true;
+  words::Operand value;
+  if (TotLen(target) > words::kMaxOperandDigits || !words::Read(source, &value)) {
+    return reference::NASN(source, target);
   }
-  const bool zero = !rounded && digits::RangeZero(row, 0, last);
-  const int first = L - target->IntLen + 1;
-  if (Rt().OverflowCheck == 1 && !zero && !digits::RangeZero(row, 0, first - 1)) {
-    RtRaise(RtError::NumericOverflow);
-    return target;
-  }
-  digits::Store(target, row + first, zero ? kSignPositive : sourceSign);
+  words::FitResult(value.digits, source->Precision, value.negative, target,
+                   words::ZeroRule::kWholeValue);
   return target;
 }
 

@@ -23,11 +23,13 @@ RtObject* ThroughWidestTemporary(const char* mnemonic, std::uint16_t mode, InPla
   RoundModeScope rounding(mode);
   std::int8_t intLen, precision;
   WidestAttributes(a, b, &intLen, &precision, t);
-  RtObject temp;
-  NCOCCN(intLen, precision, a, &temp);
+  // The temporary lives on the stack: packed, at most 127 + 127 digits.
+  std::uint8_t block[128];
+  RtObject temp{0, intLen, precision, block};
+  NCL(&temp);
+  NASN(a, &temp);
   primitive(b, &temp);
   NASN(&temp, t);
-  NumDestroy(&temp);
   return t;
 }
 

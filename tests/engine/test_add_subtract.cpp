@@ -159,13 +159,12 @@ TEST_F(AddSubtractTest, MissingStorageLeavesTheTarget) {
   EXPECT_EQ(t.Text(), "007");
 }
 
-TEST_F(AddSubtractTest, SubtractReportsWhenItsCopyCannotBeMade) {
+TEST_F(AddSubtractTest, SubtractNeedsNoAllocation) {
   Num x('P', 3, 0, "5"), t('P', 3, 0, "7");
   FailDigitAllocationsAfterForTesting(0);
   NSUN(x, t);
-  EXPECT_EQ(Rt().LastError, 82);
-  EXPECT_EQ(Message(), "KVR error - Null Internal Pointer! Operation: NSUN");
-  EXPECT_EQ(t.Text(), "007");
+  EXPECT_EQ(Rt().LastError, 0);
+  EXPECT_EQ(t.Text(), "002");
 }
 
 TEST_F(AddSubtractTest, OddNibblesGiveADefinedResult) {

@@ -1,0 +1,189 @@
+// The word-wide arithmetic at its edges: carries across every 16-digit word, 37, 38 and 74
+// digits, rounding exactly at half, the largest quotients, divisors with many decimals; and
+// every arithmetic routine computing while every digit-block allocation fails.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/engine.hpp"
+#include "tests/engine/engine_test_support.hpp"
+
+namespace tarvex::testing {
+namespace {
+
+class WordWideTest : public EngineTest {};
+
+using Binary = RtObject* (*)(const RtObject*, const RtObject*, RtObject*);
+
+// An operand of a case: format, shape and its value text (owned, as the texts are built).
+struct Operand {
+  char format;
+  int intLen, precision;
+  std::string value;
+  Num Make() const { return Num(format, intLen, precision, value); }
+};
+
+struct Case {
+  const char* name;
+  Binary routine;
+  Operand a, b, t;
+  std::string want;
+  int error;
+};
+
+std::string Nines(int n) {
+  return std::string(static_cast<std::size_t>(n), '9');
+}
+
+TEST_F(WordWideTest, Edges) {
+  const std::string n15 = Nines(15), n16 = Nines(16), n31 = Nines(31), n32 = Nines(32);
+  const std::string n37 = Nines(37);
+  const std::string unit37 = "0." + std::string(36, '0') + "1";
+  const std::string half = "0." + std::string(36, '0') + "5";
+  const Case cases[] = {
+      // A carry running through a whole word into the next, at every word boundary.
+      {"carry 15",
+       NADNN,
+       {'P', 16, 0, n15},
+       {'P', 1, 0, "1"},
+       {'P', 16, 0, "0"},
+       ("1" + std::string(15, '0')),
+       0},
+      {"carry 16",
+       NADNN,
+       {'P', 17, 0, n16},
+       {'Z', 1, 0, "1"},
+       {'P', 17, 0, "0"},
+       ("1" + std::string(16, '0')),
+       0},
+      {"carry 31",
+       NADNN,
+       {'Z', 32, 0, n31},
+       {'P', 1, 0, "1"},
+       {'P', 32, 0, "0"},
+       ("1" + std::string(31, '0')),
+       0},
+      {"carry 32",
+       NADNN,
+       {'P', 33, 0, n32},
+       {'P', 1, 0, "1"},
+       {'Z', 33, 0, "0"},
+       ("1" + std::string(32, '0')),
+       0},
+      {"borrow 32",
+       NSUNN,
+       {'P', 33, 0, ("1" + std::string(32, '0'))},
+       {'P', 1, 0, "1"},
+       {'P', 33, 0, "0"},
+       ("0" + n32),
+       0},
+      {"37 nines and a unit overflow",
+       NADNN,
+       {'P', 37, 0, n37},
+       {'P', 1, 0, "1"},
+       {'P', 37, 0, "0"},
+       n37,
+       81},
+      {"74 digits",
+       NADNN,
+       {'P', 37, 37, (n37 + "." + n37)},
+       {'P', 0, 37, unit37},
+       {'P', 37, 37, "0"},
+       n37,
+       81},
+      {"74 digits less a unit",
+       NSUNN,
+       {'P', 37, 37, ("1." + std::string(37, '0'))},
+       {'P', 0, 37, unit37},
+       {'Z', 37, 37, "0"},
+       (std::string(36, '0') + "0." + n37),
+       0},
+      // Rounding at exactly half, and just below.
+      {"half rounds up",
+       NARNN,
+       {'P', 1, 0, "0"},
+       {'P', 0, 37, half},
+       {'P', 1, 36, "0"},
+       ("0." + std::string(35, '0') + "1"),
+       0},
+      {"product half", NMRNN, {'P', 1, 1, "0.5"}, {'P', 1, 1, "0.1"}, {'P', 1, 1, "0"}, "0.1", 0},
+      {"product below half",
+       NMRNN,
+       {'P', 1, 2, "0.44"},
+       {'P', 1, 2, "0.10"},
+       {'P', 1, 2, "0"},
+       "0.04",
+       0},
+      {"quotient half", NDRNN, {'P', 1, 0, "1"}, {'P', 1, 0, "8"}, {'P', 1, 2, "0"}, "0.13", 0},
+      // 38-digit factors and quotients.
+      {"38 by 38",
+       NMUNN,
+       {'P', 19, 19, (Nines(19) + "." + Nines(19))},
+       {'P', 19, 19, "1"},
+       {'P', 19, 19, "0"},
+       (Nines(19) + "." + Nines(19)),
+       0},
+      {"largest quotient",
+       NDINN,
+       {'P', 37, 0, n37},
+       {'P', 0, 37, unit37},
+       {'P', 37, 0, "0"},
+       n37,
+       81},
+      {"divisor with many decimals",
+       NDINN,
+       {'P', 1, 0, "1"},
+       {'P', 0, 37, ("0." + std::string(18, '3') + std::string(19, '0'))},
+       {'P', 2, 17, "0"},
+       "03.00000000000000000",
+       0},
+  };
+  for (const Case& c : cases) {
+    ResetEngine();
+    Num a = c.a.Make(), b = c.b.Make(), t = c.t.Make();
+    c.routine(a, b, t);
+    EXPECT_EQ(Rt().LastError, c.error) << c.name;
+    if (c.error == 0) {
+      Num want = Operand{c.t.format, c.t.intLen, c.t.precision, c.want}.Make();
+      EXPECT_EQ(t.Hex(), want.Hex()) << c.name << ": " << t.Text();
+    }
+  }
+}
+
+// Every arithmetic routine on operands within the word-wide reach gives the same bytes with
+// every allocation failing as with none failing: no arithmetic path allocates.
+TEST_F(WordWideTest, NoArithmeticAllocates) {
+  struct Routine {
+    const char* name;
+    Binary routine;
+  };
+  const Routine routines[] = {{"NADNN", NADNN}, {"NARNN", NARNN}, {"NSUNN", NSUNN},
+                              {"NSRNN", NSRNN}, {"NMUNN", NMUNN}, {"NMRNN", NMRNN},
+                              {"NDINN", NDINN}, {"NDRNN", NDRNN}};
+  const Shape shapes[][2] = {
+      {{'P', 7, 2, "-1234567.89"}, {'P', 7, 2, "3.05"}},
+      {{'Z', 20, 18, "-1234567890.123456789012345678"}, {'P', 20, 18, "98765.4321"}}};
+  for (const Routine& r : routines) {
+    for (const auto& shape : shapes) {
+      std::string expected;
+      for (int failing = 0; failing < 2; ++failing) {
+        ResetEngine();
+        Num a = Make(shape[0]), b = Make(shape[1]);
+        Num t(shape[0].format, shape[0].intLen, shape[0].precision);
+        if (failing == 1) FailDigitAllocationsAfterForTesting(0);
+        r.routine(a, b, t);
+        EXPECT_EQ(Rt().LastError, 0) << r.name << " failing " << failing;
+        if (failing == 0) expected = t.Hex();
+        EXPECT_EQ(t.Hex(), expected) << r.name;
+      }
+    }
+    ResetEngine();
+    Num a = Make(shapes[1][0]), b = Make(shapes[1][1]), q('P', 20, 18), rem('Z', 20, 18);
+    FailDigitAllocationsAfterForTesting(0);
+    NDMNNN(a, b, rem, q);
+    EXPECT_EQ(Rt().LastError, 0) << "NDMNNN";
+  }
+}
+
+}  // namespace
+}  // namespace tarvex::testing
