@@ -1,6 +1,7 @@
 // The built-in edit window: one line of text with a selection and a caret, edited by keys,
 // the mouse and the clipboard messages.
 #include <algorithm>
+#include <cassert>
 #include <string>
 
 #include "formhost/window_system.hpp"
@@ -16,9 +17,16 @@ void WindowSystem::MoveCaret(WindowHandle window, int position, bool extend) {
   if (!extend) w->anchor = position;
 }
 
+bool WindowSystem::SelectionInsideText(const Window& w) {
+  const auto length = static_cast<int>(w.text.size());
+  return w.text.size() <= kMaxWindowText && w.anchor >= 0 && w.anchor <= length && w.caret >= 0 &&
+         w.caret <= length;
+}
+
 void WindowSystem::ReplaceSelection(WindowHandle window, std::string_view text) {
   Window* w = Find(window);
   if (w == nullptr) return;
+  assert(SelectionInsideText(*w) && "the selection lies inside the window's text");
   const int start = std::min(w->anchor, w->caret);
   const int end = std::max(w->anchor, w->caret);
   std::string next = w->text.substr(0, start);
@@ -28,6 +36,7 @@ void WindowSystem::ReplaceSelection(WindowHandle window, std::string_view text) 
   w->text = std::move(next);
   const int caret = start + static_cast<int>(std::min(text.size(), room));
   w->anchor = w->caret = caret;
+  assert(SelectionInsideText(*w) && "a replaced selection leaves the caret inside the text");
 }
 
 void WindowSystem::CopySelection(WindowHandle window) {
@@ -43,6 +52,7 @@ std::int32_t WindowSystem::EditProc(WindowHandle window, std::uint16_t message,
                                     std::uint16_t wordParam, LongParam longParam) {
   Window* w = Find(window);
   if (w == nullptr) return 0;
+  assert(SelectionInsideText(*w) && "the selection lies inside the window's text");
   const int length = static_cast<int>(w->text.size());
   const int start = std::min(w->anchor, w->caret);
   const int end = std::max(w->anchor, w->caret);

@@ -2,6 +2,7 @@
 // messages it passes to the control and the host services the module calls.
 #include "formhost/form_host.hpp"
 
+#include <cassert>
 #include <utility>
 
 #include "host/messages.hpp"
@@ -58,6 +59,7 @@ bool IsInputMessage(std::uint16_t message) {
 // ---------------------------------------------------------------- loading and unloading
 
 void FormHost::ProgramCall::Finish() {
+  assert(!finished_ && host_.programDepth_ > 0 && "a program call finishes once, inside its host");
   finished_ = true;
   // Posted messages wait for the program's outermost call, as a message loop would run them.
   if (--host_.programDepth_ == 0) host_.windows_.PumpMessages();
@@ -181,6 +183,9 @@ Control& FormHost::NewControl(Form& form, std::string name, const SavedPropertie
     Forget(created);
     RaiseHostError(kErrOutOfMemory);
   }
+  // The control procedure fires no events while its window is created, so no event code can
+  // have removed the control meanwhile.
+  assert(Entry(handle) == &entry && "the control's entry outlives the creation of its window");
   entry.window = window;
   created.window_ = window;
   if (const std::string* text = entry.properties.StandardText(model::kStdPropText);

@@ -2,6 +2,7 @@
 // handle is below 0x10000, never 0, and never one still in use.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 namespace tarvex::formhost {
@@ -17,7 +18,10 @@ class HandleAllocator16 {
     for (std::uint32_t tried = 0; tried <= kLast - first_; ++tried) {
       if (next_ < first_ || next_ > kLast) next_ = first_;
       const std::uint32_t handle = next_++;
-      if (used.count(handle) == 0) return handle;
+      if (used.count(handle) == 0) {
+        assert(handle != 0 && handle <= kLast && "a handle fits in the word a message carries");
+        return handle;
+      }
     }
     return 0;
   }

@@ -1,5 +1,6 @@
 #include "formhost/host_strings.hpp"
 
+#include <cassert>
 #include <cstring>
 #include <utility>
 
@@ -11,6 +12,7 @@ std::string BoundedText(const char* text) {
 
 HostString HostStringTable::Create(std::string text, ControlHandle owner) {
   const HostString handle = nextString_++;
+  assert(strings_.count(handle) == 0 && "a string handle is given out once");
   strings_[handle] = Entry{std::move(text), owner, 0};
   return handle;
 }
@@ -57,6 +59,7 @@ void HostStringTable::Unlock(HostString string) {
 
 HostLongString HostStringTable::CreateLong(std::string bytes) {
   const HostLongString handle = nextLongString_++;
+  assert(longStrings_.count(handle) == 0 && "a long string handle is given out once");
   longStrings_[handle] = std::move(bytes);
   return handle;
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -412,6 +413,7 @@ void WindowSystem::SetWindowTextDirect(WindowHandle window, std::string_view tex
 std::pair<int, int> WindowSystem::Selection(WindowHandle window) const {
   const Window* w = Find(window);
   if (w == nullptr) return {0, 0};
+  assert(SelectionInsideText(*w) && "the selection lies inside the window's text");
   return {std::min(w->anchor, w->caret), std::max(w->anchor, w->caret)};
 }
 

@@ -233,6 +233,9 @@ class WindowSystem : public WindowsPlatform {
   // another message.
   static std::optional<std::int32_t> TextMessage(Window& w, std::uint16_t message,
                                                  std::uint16_t wordParam, LongParam longParam);
+  // The edit window's invariant: its anchor and caret lie inside its text, which holds at
+  // most kMaxWindowText characters.
+  static bool SelectionInsideText(const Window& w);
   std::int32_t EditProc(WindowHandle window, std::uint16_t message, std::uint16_t wordParam,
                         LongParam longParam);
   void ReplaceSelection(WindowHandle window, std::string_view text);
