@@ -37,6 +37,8 @@ TEST_F(OperationRules, TheFirstCheckThatFailsIsReported) {
   const Case cases[] = {
       {"NumID1 out of range before anything else", "add12", "0", 0, kFirst, nullptr, 28260},
       {"NumID1 above 20", "add12", "0", 21, kFirst, nullptr, 28261},
+      {"the lowest NumID1", "add1", "0", -32768, 0, nullptr, 28260},
+      {"the highest NumID2", "add2", "0", 0, 32767, nullptr, 28263},
       {"NumID2 zero", "add12", "0", kFirst, 0, nullptr, 28262},
       {"NumID2 above 20", "add12", "0", kFirst, 21, nullptr, 28263},
       {"a 1 names only NumID1", "add1", "0", 0, kFirst, nullptr, 28260},
@@ -185,6 +187,21 @@ TEST_F(OperationRules, AnOverflowingResultMeetsTheOverflowPolicy) {
     form.RemoveControl(target);
     form.RemoveControl(big);
   }
+}
+
+// Two elements of 37 nines add up to 38 digits: the sum leaves the result number at the
+// target's 0, and the text is 9 and 0 widened to 37 digits.
+TEST_F(OperationRules, ASumPastThirtySevenDigitsMeetsTheOverflowPolicy) {
+  const std::string nines(37, '9');
+  Control& array = MakeNumber("Array", "[" + nines + "," + nines + "]", 0, false, 37);
+  Control& target = MakeNumber("Target", "0", 0, true, 37);
+  target.Set("OverflowCode", std::int64_t{4});
+  target.Set("NumID1", NumIDOf(array));
+  log.Take();
+  EXPECT_EQ(Run(target, "sumar1"), 0);
+  EXPECT_EQ(target.GetString("ValueString"), "0");
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{"OverflowCode(9" + std::string(37, '0') + ")",
+                                                  "ValueChange"}));
 }
 
 TEST_F(OperationRules, ValueChangeFiresOnceWhenTheShownTextChanges) {
