@@ -176,8 +176,8 @@ LineResult RunCalcLine(std::string_view line) {
 
 std::string HelpText() {
   std::string out =
-      "usage: tarvex-calc [FILE...]\n"
-      "       tarvex-calc --help | --version\n"
+      "Usage: tarvex-calc [FILE...]\n"
+      "  or:  tarvex-calc --help | --version\n"
       "\n"
       "Runs decimal engine routines by mnemonic, one command a line, from the files named\n"
       "(\"-\" is standard input) or from standard input, and prints one line per command.\n"

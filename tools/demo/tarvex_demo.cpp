@@ -43,8 +43,8 @@ void Make(RtObject* n, int intLen, int precision, const char* digits) {
 }
 
 constexpr char kUsage[] =
-    "usage: tarvex-demo\n"
-    "       tarvex-demo --help | --version\n"
+    "Usage: tarvex-demo\n"
+    "  or:  tarvex-demo --help | --version\n"
     "\n"
     "A short tour of the decimal engine: an invoice line (price times quantity, tax rounded\n"
     "half up, the gross shared with a remainder) computed digit by digit, then an overflow\n"

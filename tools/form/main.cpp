@@ -16,9 +16,9 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: tarvex-form [--host-version 1|2|3] [--design] [--intl FILE] [--move-records]\n"
+    "Usage: tarvex-form [--host-version 1|2|3] [--design] [--intl FILE] [--move-records]\n"
     "                   [PROGRAM.lua [ARG...]]\n"
-    "       tarvex-form --help | --version\n"
+    "  or:  tarvex-form --help | --version\n"
     "\n"
     "Runs a form program written in Lua 5.4 against the replacement host, on one form; with no\n"
     "program named, the built-in example form. \"-\" reads the program from standard input.\n"

@@ -11,8 +11,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tarvex-model [--host-version 1|2|3]\n"
-    "       tarvex-model --help | --version\n"
+    "Usage: tarvex-model [--host-version 1|2|3]\n"
+    "  or:  tarvex-model --help | --version\n"
     "\n"
     "Prints the control's model as a host learns it from the module's data segment: the\n"
     "model record (class, CtlData size, procedure, defaults), then the property sheet\n"
