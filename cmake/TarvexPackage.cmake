@@ -65,6 +65,8 @@ function(tarvex_link_order out)
       set(linked FALSE)
       foreach(other ${remaining})
         get_target_property(deps ${other} INTERFACE_LINK_LIBRARIES)
+        # A static library's private links stand there as $<LINK_ONLY:name>.
+        list(TRANSFORM deps REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1")
         if(deps AND lib IN_LIST deps)
           set(linked TRUE)
         endif()
