@@ -2,16 +2,20 @@
 // model records in the module's data segment.
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "formhost/model/model_reader.hpp"
 #include "host/model/model_tables.hpp"
 #include "tools/common/tool_options.hpp"
+#include "tools/model/markdown_reference.hpp"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: tarvex-model [--host-version 1|2|3]\n"
+    "Usage: tarvex-model [--host-version 1|2|3] [--markdown]\n"
     "  or:  tarvex-model --help | --version\n"
     "\n"
     "Prints the control's model as a host learns it from the module's data segment: the\n"
@@ -22,24 +26,27 @@ constexpr const char* kUsage =
     "\n"
     "  --host-version N  only the model a host of version N.0 is given (N = 1, 2 or 3);\n"
     "                    without it all three models are printed, version 1 first\n"
+    "  --markdown        the property and event reference as Markdown (docs/ holds it)\n"
     "  --help            this text\n"
     "  --version         the program's version\n"
     "\n"
     "The output is plain text and the same on every run. Exit status: 0 printed,\n"
     "1 a model could not be read, 2 bad arguments.\n";
 
-int PrintModel(int majorVersion) {
+// The model a host of that major version learns; null after reporting why it cannot be read.
+std::optional<tarvex::formhost::ModelDescription> Learn(int majorVersion) {
   const auto hostVersion = static_cast<std::uint16_t>(majorVersion << 8);
-  const auto segment = tarvex::model::ModuleDataSegment();
-  const auto model =
-      tarvex::formhost::LearnModel(segment, tarvex::model::ModelInfoForHostVersion(hostVersion));
+  auto model = tarvex::formhost::LearnModel(tarvex::model::ModuleDataSegment(),
+                                            tarvex::model::ModelInfoForHostVersion(hostVersion));
   if (!model) {
     std::fprintf(stderr, "tarvex-model: host version %d: %s\n", majorVersion, model.error.c_str());
-    return 1;
+    return std::nullopt;
   }
-  const std::string text = tarvex::formhost::DescribeModel(*model.value);
+  return std::move(model.value);
+}
+
+void Print(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
-  return 0;
 }
 
 }  // namespace
@@ -48,7 +55,12 @@ int main(int argc, char** argv) {
   const tarvex::tools::Tool tool{"tarvex-model", kUsage};
   tarvex::tools::CommandLine args(tool, argc, argv);
   int only = 0;
+  bool markdown = false;
   while (const auto option = args.NextOption()) {
+    if (*option == "--markdown") {
+      markdown = true;
+      continue;
+    }
     if (*option != "--host-version") return args.UnknownOption();
     const auto v = args.OptionValue();
     if (!v) break;
@@ -61,11 +73,21 @@ int main(int argc, char** argv) {
   if (!args.Operands().empty()) {
     return args.UsageError("unexpected argument \"" + std::string(args.Operands()[0]) + "\"");
   }
+  if (markdown && only != 0) return args.UsageError("--markdown describes every host version");
 
-  if (only != 0) return PrintModel(only);
-  for (int version = 1; version <= 3; ++version) {
-    if (version > 1) std::fputs("\n", stdout);
-    if (const int status = PrintModel(version); status != 0) return status;
+  std::vector<tarvex::formhost::ModelDescription> models;
+  for (int version = only != 0 ? only : 1; version <= (only != 0 ? only : 3); ++version) {
+    auto model = Learn(version);
+    if (!model) return 1;
+    models.push_back(std::move(*model));
+  }
+  if (markdown) {
+    Print(tarvex::modeltool::MarkdownReference(models));
+    return 0;
+  }
+  for (std::size_t i = 0; i < models.size(); ++i) {
+    if (i > 0) std::fputs("\n", stdout);
+    Print(tarvex::formhost::DescribeModel(models[i]));
   }
   return 0;
 }
