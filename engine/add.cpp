@@ -17,7 +17,9 @@ using words::DecimalWords;
 // word-wide routines' reach (t is then untouched).
 bool AddWordWide(const RtObject* x, bool subtract, RtObject* t) {
   const int precision = std::max(t->Precision, x->Precision);
-  if (std::max(t->IntLen, x->IntLen) + 1 + precision > words::kDigits) return false;
+  const int digits = std::max(t->IntLen, x->IntLen) + 1 + precision;  // with a carry digit
+  if (digits > words::kDigits) return false;
+  const int used = (digits + 15) / 16;
   words::Operand a, b;
   if (!words::Read(t, &a) || !words::Read(x, &b)) return false;
   const bool bNegative = b.negative != subtract;
@@ -27,14 +29,14 @@ bool AddWordWide(const RtObject* x, bool subtract, RtObject* t) {
   bool negative;
   if (a.negative == bNegative) {
     sum = a.digits;
-    words::Add(sum, b.digits);
+    words::Add(sum, b.digits, used);
     negative = a.negative;
   } else {
-    const int order = words::Compare(a.digits, b.digits);
+    const int order = words::Compare(a.digits, b.digits, used);
     const DecimalWords& big = order >= 0 ? a.digits : b.digits;
     const DecimalWords& small = order >= 0 ? b.digits : a.digits;
     sum = big;
-    words::Subtract(sum, small);
+    words::Subtract(sum, small, used);
     negative = order >= 0 ? a.negative : bNegative;
   }
   words::FitResult(sum, precision, negative, t, words::ZeroRule::kWholeValue);

@@ -75,8 +75,8 @@ std::uint64_t AddWord(std::uint64_t a, std::uint64_t b, unsigned carryIn, unsign
   return t2 - ((~out & kNibbleLows) * 6);
 }
 
-void AddWithCarry(DecimalWords& a, const DecimalWords& b, unsigned carry) {
-  for (int k = 0; k < kWords; ++k)
+void AddWithCarry(DecimalWords& a, const DecimalWords& b, unsigned carry, int used) {
+  for (int k = 0; k < used; ++k)
     a.w[k] = AddWord(a.w[k], b.w[k], carry, &carry);
 }
 
@@ -89,8 +89,8 @@ bool IsZero(const DecimalWords& d) {
   return any == 0;
 }
 
-int Compare(const DecimalWords& a, const DecimalWords& b) {
-  for (int k = kWords - 1; k >= 0; --k) {
+int Compare(const DecimalWords& a, const DecimalWords& b, int used) {
+  for (int k = used - 1; k >= 0; --k) {
     if (a.w[k] != b.w[k]) return a.w[k] < b.w[k] ? -1 : 1;
   }
   return 0;
@@ -140,53 +140,90 @@ int DigitAt(const DecimalWords& d, int k) {
   return static_cast<int>((d.w[k / 16] >> (4 * (k % 16))) & 0xF);
 }
 
+namespace {
+
+// kLowMasks[n] keeps digits 0 .. n-1.
+struct LowMasks {
+  DecimalWords keep[kDigits + 1];
+  constexpr LowMasks() : keep{} {
+    for (int n = 0; n <= kDigits; ++n) {
+      for (int k = 0; k < kWords; ++k) {
+        const int inWord = n - 16 * k;
+        keep[n].w[k] = inWord >= 16 ? ~0ULL : inWord <= 0 ? 0 : ~0ULL >> (64 - 4 * inWord);
+      }
+    }
+  }
+};
+constexpr LowMasks kLowMasks;
+
+}  // namespace
+
 void KeepLow(DecimalWords& d, int n) {
-  if (n >= kDigits) return;
-  if (n < 0) n = 0;
-  const int full = n / 16;
-  const int bits = 4 * (n % 16);
-  if (full < kWords) d.w[full] &= bits == 0 ? 0 : (~0ULL >> (64 - bits));
-  for (int k = full + 1; k < kWords; ++k)
-    d.w[k] = 0;
-}
-
-void Add(DecimalWords& a, const DecimalWords& b) {
-  AddWithCarry(a, b, 0);
-}
-
-void Subtract(DecimalWords& a, const DecimalWords& b) {
-  DecimalWords complement;
+  const DecimalWords& mask = kLowMasks.keep[n < 0 ? 0 : n > kDigits ? kDigits : n];
   for (int k = 0; k < kWords; ++k)
-    complement.w[k] = kNines - b.w[k];
-  AddWithCarry(a, complement, 1);
+    d.w[k] &= mask.w[k];
 }
+
+void Add(DecimalWords& a, const DecimalWords& b, int used) {
+  AddWithCarry(a, b, 0, used);
+}
+
+void Subtract(DecimalWords& a, const DecimalWords& b, int used) {
+  DecimalWords complement;
+  for (int k = 0; k < used; ++k)
+    complement.w[k] = kNines - b.w[k];
+  AddWithCarry(a, complement, 1, used);
+}
+
+namespace {
+
+// The big-endian value of bytes [from, to) of p, at most eight of them.
+std::uint64_t LoadBigEndianPart(const std::uint8_t* p, int from, int to) {
+  if (to - from == 8) return LoadBigEndian(p + from);
+  std::uint64_t v = 0;
+  for (int i = from; i < to; ++i)
+    v = (v << 8) | p[i];
+  return v;
+}
+void StoreBigEndianPart(std::uint8_t* p, int from, int to, std::uint64_t v) {
+  if (to - from == 8) {
+    StoreBigEndian(p + from, v);
+    return;
+  }
+  for (int i = to - 1; i >= from; --i, v >>= 8)
+    p[i] = static_cast<std::uint8_t>(v);
+}
+
+}  // namespace
 
 bool Read(const RtObject* n, Operand* out) {
   const int tot = TotLen(n);
   if (tot > kMaxOperandDigits) return false;
   DecimalWords& d = out->digits;
+  d = DecimalWords{};
+  const std::uint8_t* s = n->Storage;
   std::uint8_t sign;
   if (IsZoned(n)) {
-    std::uint8_t buf[kDigits] = {};
-    std::memcpy(buf + kDigits - tot, n->Storage, static_cast<std::size_t>(tot));
-    sign = static_cast<std::uint8_t>(buf[kDigits - 1] >> 4);
-    const int groups = (tot + 7) / 8;
-    d = DecimalWords{};
-    for (int g = 0; g < groups; ++g) {
-      const std::uint64_t nibbles = BytesToNibbles(LoadBigEndian(buf + kDigits - 8 * (g + 1)));
+    sign = static_cast<std::uint8_t>(s[tot - 1] >> 4);
+    // Eight bytes at a time from the end, eight digits each.
+    for (int end = tot, g = 0; end > 0; end -= 8, ++g) {
+      const std::uint64_t nibbles =
+          BytesToNibbles(LoadBigEndianPart(s, end > 8 ? end - 8 : 0, end));
       d.w[g / 2] |= nibbles << (32 * (g % 2));
     }
   } else {
-    constexpr int kBytes = 8 * (kWords + 1);
+    // Eight bytes at a time from the end: sixteen nibbles, the lowest being the sign or the
+    // previous word's top digit.
     const int size = tot / 2 + 1;
-    std::uint8_t buf[kBytes] = {};
-    std::memcpy(buf + kBytes - size, n->Storage, static_cast<std::size_t>(size));
-    std::uint64_t raw[kWords + 1];
-    for (int k = 0; k <= kWords; ++k)
-      raw[k] = LoadBigEndian(buf + kBytes - 8 * (k + 1));
-    sign = static_cast<std::uint8_t>(raw[0] & 0xF);
-    for (int k = 0; k < kWords; ++k)
-      d.w[k] = (raw[k] >> 4) | (raw[k + 1] << 60);
+    sign = static_cast<std::uint8_t>(s[size - 1] & 0x0F);
+    std::uint64_t below = 0;
+    int k = 0;
+    for (int end = size; end > 0; end -= 8, ++k) {
+      const std::uint64_t raw = LoadBigEndianPart(s, end > 8 ? end - 8 : 0, end);
+      if (k > 0) d.w[k - 1] = (below >> 4) | (raw << 60);
+      below = raw;
+    }
+    d.w[k - 1] = below >> 4;
     KeepLow(d, tot);
   }
   if (sign != kSignPositive && sign != kSignNegative) return false;
@@ -201,26 +238,23 @@ void Write(RtObject* t, const DecimalWords& digits, std::uint8_t sign) {
   const int tot = TotLen(t);
   DecimalWords d = digits;
   KeepLow(d, tot);
+  std::uint8_t* s = t->Storage;
   if (IsZoned(t)) {
-    std::uint8_t buf[kDigits];
-    const int groups = (tot + 7) / 8;
-    for (int g = 0; g < groups; ++g) {
+    for (int end = tot, g = 0; end > 0; end -= 8, ++g) {
       const auto nibbles = static_cast<std::uint32_t>(d.w[g / 2] >> (32 * (g % 2)));
-      StoreBigEndian(buf + kDigits - 8 * (g + 1), NibblesToBytes(nibbles) | 0xF0F0F0F0F0F0F0F0ULL);
+      StoreBigEndianPart(s, end > 8 ? end - 8 : 0, end,
+                         NibblesToBytes(nibbles) | 0xF0F0F0F0F0F0F0F0ULL);
     }
-    buf[kDigits - 1] = static_cast<std::uint8_t>((sign << 4) | (buf[kDigits - 1] & 0x0F));
-    std::memcpy(t->Storage, buf + kDigits - tot, static_cast<std::size_t>(tot));
+    s[tot - 1] = static_cast<std::uint8_t>((sign << 4) | (s[tot - 1] & 0x0F));
     return;
   }
-  constexpr int kBytes = 8 * (kWords + 1);
-  std::uint8_t buf[kBytes];
-  StoreBigEndian(buf + kBytes - 8, (d.w[0] << 4) | (sign & 0x0F));
-  for (int k = 1; k <= kWords; ++k) {
-    const std::uint64_t high = k < kWords ? d.w[k] << 4 : 0;
-    StoreBigEndian(buf + kBytes - 8 * (k + 1), high | (d.w[k - 1] >> 60));
-  }
   const int size = tot / 2 + 1;
-  std::memcpy(t->Storage, buf + kBytes - size, static_cast<std::size_t>(size));
+  std::uint64_t below = sign & 0x0F;
+  for (int end = size, k = 0; end > 0; end -= 8, ++k) {
+    const std::uint64_t raw = (k < kWords ? d.w[k] << 4 : 0) | below;
+    below = k < kWords ? d.w[k] >> 60 : 0;
+    StoreBigEndianPart(s, end > 8 ? end - 8 : 0, end, raw);
+  }
 }
 
 bool FitResult(const DecimalWords& exact, int precision, bool negative, RtObject* t,

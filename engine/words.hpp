@@ -52,7 +52,8 @@ bool FitResult(const DecimalWords& exact, int precision, bool negative, RtObject
 // ---- Word-wide BCD -------------------------------------------------------------------------
 
 bool IsZero(const DecimalWords& d);
-int Compare(const DecimalWords& a, const DecimalWords& b);  // -1, 0, 1
+// `used`: the low words that may be non-zero in either operand (and, for Add, in the sum).
+int Compare(const DecimalWords& a, const DecimalWords& b, int used = kWords);  // -1, 0, 1
 // Number of significant digits (0 for zero).
 int DigitCount(const DecimalWords& d);
 // d * 10^n; digits pushed past kDigits are lost.
@@ -63,10 +64,10 @@ void ShiftDown(DecimalWords& d, int n);
 int DigitAt(const DecimalWords& d, int k);
 // Keeps digits 0 .. n-1.
 void KeepLow(DecimalWords& d, int n);
-// a += b (the carry out of the top word is dropped).
-void Add(DecimalWords& a, const DecimalWords& b);
+// a += b (the carry out of the top word used is dropped).
+void Add(DecimalWords& a, const DecimalWords& b, int used = kWords);
 // a -= b for a >= b.
-void Subtract(DecimalWords& a, const DecimalWords& b);
+void Subtract(DecimalWords& a, const DecimalWords& b, int used = kWords);
 
 // ---- Base 10^8 limbs -------------------------------------------------------------------
 
