@@ -9,6 +9,7 @@ struct AllocationSeam {
   long failAt = 0;   // the number of the allocation that fails; 0: none
   long counted = 0;  // allocations asked for since the seam was set
   long live = 0;
+  long failed = 0;
 };
 
 AllocationSeam& Seam() {
@@ -20,9 +21,13 @@ AllocationSeam& Seam() {
 
 void* AllocateBlock(std::size_t size) noexcept {
   AllocationSeam& seam = Seam();
-  if (++seam.counted == seam.failAt) return nullptr;
-  void* block = ::operator new(size > 0 ? size : 1, std::nothrow);
-  if (block != nullptr) ++seam.live;
+  void* block =
+      ++seam.counted == seam.failAt ? nullptr : ::operator new(size > 0 ? size : 1, std::nothrow);
+  if (block == nullptr) {
+    ++seam.failed;
+  } else {
+    ++seam.live;
+  }
   return block;
 }
 
@@ -36,6 +41,10 @@ void FailAllocationNumberForTesting(long n) {
   AllocationSeam& seam = Seam();
   seam.failAt = n;
   seam.counted = 0;
+}
+
+long FailedAllocations() {
+  return Seam().failed;
 }
 
 long AllocationsCountedForTesting() {

@@ -16,6 +16,10 @@ namespace tarvex {
 void* AllocateBlock(std::size_t size) noexcept;
 void FreeBlock(void* block) noexcept;
 
+// Allocations that have failed so far, however they failed: a routine that compares the count
+// before and after a step knows whether the step ran out of memory, whatever it reported.
+long FailedAllocations();
+
 // Test seam: allocation number n from now (1: the next one) fails, and only that one; 0: none.
 // Starts the count of AllocationsCountedForTesting again.
 void FailAllocationNumberForTesting(long n);

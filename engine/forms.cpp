@@ -1,5 +1,6 @@
 #include "engine/forms.hpp"
 
+#include "engine/allocation.hpp"
 #include "engine/assign.hpp"
 #include "engine/rt_state.hpp"
 
@@ -28,8 +29,11 @@ RtObject* ThroughWidestTemporary(const char* mnemonic, std::uint16_t mode, InPla
   RtObject temp{0, intLen, precision, block};
   NCL(&temp);
   NASN(a, &temp);
+  // Out of Memory within the primitive is reported and leaves t as it was: t is written whole
+  // or not at all.
+  const long failed = FailedAllocations();
   primitive(b, &temp);
-  NASN(&temp, t);
+  if (FailedAllocations() == failed) NASN(&temp, t);
   return t;
 }
 

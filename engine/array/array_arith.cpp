@@ -4,7 +4,10 @@
 // NDPN) plugged in. RoundMode holds for every step, so the rounding members of the
 // two-operand forms round into the work number first and into the target element again.
 
+#include <cstring>
+
 #include "engine/add.hpp"
+#include "engine/allocation.hpp"
 #include "engine/array/array_internal.hpp"
 #include "engine/array/rt_array.hpp"
 #include "engine/assign.hpp"
@@ -21,9 +24,51 @@ using ScalarPairOp = RtObject* (*)(const RtObject*, const RtObject*, RtObject*);
 constexpr std::uint16_t kTruncate = 0;
 constexpr std::uint16_t kRound = 1;
 
+// Keeps a copy of the target's block while an element-wise routine runs. When the routine runs
+// out of memory part way (whatever it went on to report), the target gets its old bytes back
+// and Out of Memory is the last report: the target is written whole or not at all. When the
+// copy itself cannot be made, Out of Memory is reported and Ready() is false: the routine must
+// not start.
+class WholeOrNothing {
+ public:
+  explicit WholeOrNothing(RtArray* target) : target_(target) {
+    if (target->Storage != nullptr && target->Dimension > 0) {
+      bytes_ = static_cast<std::size_t>(ArrayElementSize(target)) *
+               static_cast<std::size_t>(target->Dimension);
+      copy_ = static_cast<std::uint8_t*>(AllocateBlock(bytes_));
+      if (copy_ == nullptr) {
+        RtRaise(RtError::OutOfMemory);
+        ready_ = false;
+      } else {
+        std::memcpy(copy_, target->Storage, bytes_);
+      }
+    }
+    failed_ = FailedAllocations();
+  }
+  ~WholeOrNothing() {
+    if (copy_ != nullptr && FailedAllocations() != failed_) {
+      std::memcpy(target_->Storage, copy_, bytes_);
+      RtRaise(RtError::OutOfMemory);
+    }
+    FreeBlock(copy_);
+  }
+  WholeOrNothing(const WholeOrNothing&) = delete;
+  WholeOrNothing& operator=(const WholeOrNothing&) = delete;
+  bool Ready() const { return ready_; }
+
+ private:
+  RtArray* target_;
+  std::uint8_t* copy_ = nullptr;
+  std::size_t bytes_ = 0;
+  long failed_ = 0;
+  bool ready_ = true;
+};
+
 // T[i] op= A[i] for the common positions.
 RtArray* EachWithArray(const char* mnemonic, InPlaceOp op, RtArray* a, RtArray* t) {
   OperationScope scope(mnemonic);
+  WholeOrNothing whole(t);
+  if (!whole.Ready()) return t;
   const int n = CommonPositions(a, t);
   for (int i = 0; i < n; ++i) {
     RtObject src;
@@ -40,6 +85,8 @@ RtArray* EachWithArray(const char* mnemonic, InPlaceOp op, RtArray* a, RtArray* 
 // T[i] op= N for every element of T.
 RtArray* EachWithNumber(const char* mnemonic, InPlaceOp op, const RtObject* n, RtArray* t) {
   OperationScope scope(mnemonic);
+  WholeOrNothing whole(t);
+  if (!whole.Ready()) return t;
   for (int i = 0; i < t->Dimension; ++i) {
     RtObject dst;
     AIXI(&dst, IndexAt(t, i), t);
@@ -83,8 +130,10 @@ RtArray* PairArrays(const char* mnemonic, std::uint16_t mode, InPlaceOp op, RtAr
   std::int8_t il;
   std::int8_t pr;
   WidestAttributes(a1, a2, &il, &pr, &shape);
-  RtObject w;
-  NCOCC(il, pr, &w);
+  WholeOrNothing whole(t);
+  RtObject w{};
+  if (whole.Ready()) NCOCC(il, pr, &w);
+  if (w.Storage == nullptr) return t;
   int n = CommonPositions(a1, a2);
   if (t->Dimension < n) n = t->Dimension > 0 ? t->Dimension : 0;
   for (int i = 0; i < n; ++i) {
@@ -108,8 +157,10 @@ RtArray* PairArrayNumber(const char* mnemonic, std::uint16_t mode, InPlaceOp op,
   std::int8_t il;
   std::int8_t pr;
   WidestAttributes(a, number, &il, &pr, &shape);
-  RtObject w;
-  NCOCC(il, pr, &w);
+  WholeOrNothing whole(t);
+  RtObject w{};
+  if (whole.Ready()) NCOCC(il, pr, &w);
+  if (w.Storage == nullptr) return t;
   const int n = CommonPositions(a, t);
   for (int i = 0; i < n; ++i) {
     LoadWork(a, i, &w);
@@ -129,10 +180,15 @@ RtArray* PairNumberArray(const char* mnemonic, std::uint16_t mode, InPlaceOp op,
   std::int8_t il;
   std::int8_t pr;
   WidestAttributes(number, a, &il, &pr, &shape);
-  RtObject c;
-  NCOCCN(il, pr, number, &c);
-  RtObject w;
-  NCOCC(il, pr, &w);
+  WholeOrNothing whole(t);
+  RtObject c{};
+  RtObject w{};
+  if (whole.Ready()) NCOCCN(il, pr, number, &c);
+  if (c.Storage != nullptr) NCOCC(il, pr, &w);
+  if (w.Storage == nullptr) {
+    NumDestroy(&c);
+    return t;
+  }
   const int n = CommonPositions(a, t);
   for (int i = 0; i < n; ++i) {
     NASN(&c, &w);
@@ -153,6 +209,8 @@ RtArray* PairNumberArray(const char* mnemonic, std::uint16_t mode, InPlaceOp op,
 // element is overwritten with another's value.
 template <typename Step>
 RtArray* FillFromFirst(RtArray* t, Step step) {
+  WholeOrNothing whole(t);
+  if (!whole.Ready()) return t;
   RtState& rt = Rt();
   const std::uint16_t saved = rt.LastError;
   rt.LastError = 0;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/add.hpp"
+#include "engine/allocation.hpp"
 #include "engine/array/array_internal.hpp"
 #include "engine/array/rt_array.hpp"
 #include "engine/assign.hpp"
@@ -97,10 +98,13 @@ bool SumByColumns(const RtArray* array, RtObject* work) {
 
 RtObject* SumInto(const char* mnemonic, std::uint16_t mode, RtArray* array, RtObject* number) {
   OperationScope scope(mnemonic);
+  // Out of Memory, for the sum or within it, is reported and leaves the number as it was.
+  const long failed = FailedAllocations();
   RtObject sum;
   NCOCC(static_cast<std::int8_t>(array->IntLen + kSumExtraDigits), array->Precision, &sum);
+  if (sum.Storage == nullptr) return number;
   if (!SumByColumns(array, &sum)) SumByElementAdds(array, &sum);
-  {
+  if (FailedAllocations() == failed) {
     RoundModeScope rounding(mode);
     NASN(&sum, number);
   }

@@ -136,6 +136,10 @@ bool LoadExactText(std::string_view body, RtObject* n, std::string* why) {
   const std::string wanted = normalized;
   char plain[kPlainBuffer];
   NOUP(n, plain, sizeof plain);
+  if (Rt().LastError != 0) {  // Out of Memory for the reading back
+    *why = std::string("cannot be checked: ") + RtErrorText(Rt().LastError);
+    return false;
+  }
   ScanNumberText(plain, '.', &normalized);
   if (wanted != normalized) {
     *why = std::string("does not fit exactly (it loads as ") + plain + ")";

@@ -161,9 +161,15 @@ LineResult RunCalcLine(std::string_view line) {
   const std::string message = rt.Message;
 
   LineResult r;
+  // Showing a value (NOUCP) can fail for want of memory; a line shown in part is refused.
+  rt.LastError = 0;
   for (int i = 0; i < call.count; ++i) {
     if (!IsPrinted(call.args[i].kind)) continue;
     r.output += FormatArgument(call.args[i]) + " ";
+  }
+  if (rt.LastError == static_cast<std::uint16_t>(RtError::OutOfMemory)) {
+    ResetRtState();
+    return Refuse("not enough memory to show the result");
   }
   for (const auto& [name, value] : call.written)
     r.output += std::string(name) + "=" + std::to_string(value) + " ";

@@ -1,4 +1,6 @@
 #include "tools/calc/calc_routines.hpp"
+
+#include "engine/allocation.hpp"
 #include "host/host_texts.hpp"
 
 #include <cstring>
@@ -237,13 +239,17 @@ const Routine kRoutines[] = {
      {N, T},
      nullptr,
      [](Call& c) {
+       // The list is part of the call: a failure to build it is NOUPH's Out of Memory, and
+       // no text is written from a list that was not built whole.
+       OperationScope op("NOUPH");
+       const long failed = FailedAllocations();
        AttributeList* list = NewAttributeList();
        if (list == nullptr) return;
        ParseAttributeText(list, c.Text(1));
        char out[kOutBuffer] = "";
-       NOUPH(c.Num(0), list, out, sizeof out);
+       if (FailedAllocations() == failed) NOUPH(c.Num(0), list, out, sizeof out);
        FreeAttributeList(list);
-       WroteText(c, out);
+       if (FailedAllocations() == failed) WroteText(c, out);
      }},
     {"NPVCP", 3, {C, T, N}, nullptr, [](Call& c) { NPVCP(c.Char(0), c.Text(1), c.Num(2)); }},
     {"NPWCP", 3, {C, T, N}, nullptr, [](Call& c) { NPWCP(c.Char(0), c.Text(1), c.Num(2)); }},
