@@ -175,6 +175,7 @@ void WriteOwnText(ControlHandle control, int numId, const char* text) {
   if (slot != nullptr && HasSlotFlag(*slot, slotflags::kRefreshInProgress)) {
     ClearSlotFlag(*slot, slotflags::kRefreshInProgress);
     ClearSlotFlag(*slot, slotflags::kTextChangePending);
+    ClearSlotFlag(*slot, slotflags::kRestoreCaret);
   }
 }
 
@@ -215,7 +216,9 @@ std::int32_t RefreshDisplay(ControlHandle control, WindowHandle window, int numI
     return RaiseCtlError(CtlError::HostPointerNull);
   }
   if (!IsTrue16(data->AutoRefresh) || ReadySlot(numId) == nullptr) {
+    // The cycle ends without a display rewrite: there is no caret to put back either.
     ClearSlotFlag(*slot, slotflags::kRefreshInProgress);
+    ClearSlotFlag(*slot, slotflags::kRestoreCaret);
     return 0;
   }
 

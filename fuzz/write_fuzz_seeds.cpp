@@ -7,6 +7,8 @@
 //                        cases, the examples and the form programs, behind a header, once more
 //                        with allocations failing after the first
 //   fuzz_model_reader    the module's own segment (an empty input) and that segment cut short
+//   fuzz_control         every short quoted text of the edit field's tests, the examples and the
+//                        form programs, set as a ValueString, and typed into the control
 // usage: write_fuzz_seeds SOURCE_DIR OUTPUT_DIR
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +19,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "fuzz/control_input.hpp"
 
 namespace {
 
@@ -138,7 +142,34 @@ int main(int argc, char** argv) {
   for (int cut : {1, 2, 4, 16, 64, 200})
     model.Add(std::string(1, static_cast<char>(cut)));
 
-  std::printf("seeds: %zu calculator lines, %zu number texts, %zu attribute texts, %zu models\n",
-              calc.Count(), number.Count(), attributes.Count(), model.Count());
-  return calc.Count() > 0 && number.Count() > 0 && attributes.Count() > 0 ? 0 : 1;
+  namespace fuzzing = tarvex::fuzzing;
+  SeedWriter control(output / "fuzz_control");
+  std::vector<std::string> controlTexts = texts;
+  for (const fs::path& file : FilesIn(source / "tests/editfield", ".cpp")) {
+    for (std::string& text : QuotedTexts(ReadFile(file)))
+      controlTexts.push_back(std::move(text));
+  }
+  for (const std::string& text : controlTexts) {
+    if (text.empty() || text.size() > 20) continue;
+    std::string set = {static_cast<char>(fuzzing::kOpValueString), 1,
+                       static_cast<char>(text.size())};
+    std::string typed = {static_cast<char>(fuzzing::kOpFocus), 0};
+    for (const char ch : text) {
+      set += {static_cast<char>(fuzzing::kRawCharacter), ch};
+      const std::size_t key = fuzzing::kTypedCharacters.find(ch);
+      if (key != std::string_view::npos) {
+        typed += {static_cast<char>(fuzzing::kOpType), static_cast<char>(key)};
+      }
+    }
+    control.Add(set);
+    control.Add(set + typed);
+  }
+
+  std::printf(
+      "seeds: %zu calculator lines, %zu number texts, %zu attribute texts, %zu models, %zu "
+      "control inputs\n",
+      calc.Count(), number.Count(), attributes.Count(), model.Count(), control.Count());
+  return calc.Count() > 0 && number.Count() > 0 && attributes.Count() > 0 && control.Count() > 0
+             ? 0
+             : 1;
 }
