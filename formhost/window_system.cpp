@@ -256,7 +256,7 @@ WindowHandle WindowSystem::NewWindow(const ClassEntry* entry, std::string_view c
                       title,
                       entry->name.c_str()};
   if (SendMessage(handle, WM_NCCREATE, 0, PointerParam(&create)) == 0) {
-    // Creation refused: the window is gone again, as the platform has it.
+    // Creation refused: the window is gone again and its handle free.
     SendMessage(handle, WM_NCDESTROY, 0, 0);
     windows_.erase(handle);
     return 0;

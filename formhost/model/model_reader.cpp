@@ -21,8 +21,8 @@ std::string Hex(std::uint32_t value, int digits) {
   return buffer;
 }
 
-// Bounded little-endian reads from the segment; the first failure is kept and later reads
-// return 0, so a decoder can read a record whole and check once.
+// Bounded little-endian reads from the segment; the first failure is kept and every read after
+// it returns 0, so a decoder can read a record whole and check once.
 class SegmentReader {
  public:
   explicit SegmentReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
