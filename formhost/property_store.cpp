@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "formhost/host_errors.hpp"
+#include "host/little_endian.hpp"
 #include "host/messages.hpp"
 
 namespace tarvex::formhost {
@@ -43,18 +45,19 @@ void WriteLE(std::uint8_t* at, std::uint32_t value, std::size_t width) {
     at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-std::uint32_t ReadLE(const std::uint8_t* at, std::size_t width) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < width; ++i)
-    value |= std::uint32_t{at[i]} << (8 * i);
-  return value;
+std::uint32_t Read32(const std::uint8_t* at) {
+  return LittleEndian32(std::span(at, 4), 0);
+}
+
+std::uint16_t Read16(const std::uint8_t* at) {
+  return LittleEndian16(std::span(at, 2), 0);
 }
 
 }  // namespace
 
 PropertyKind KindOf(const PropertyDescription& property) {
   if (property.IsStandard()) return StandardInfo(property.standardCode).kind;
-  return {static_cast<PropertyType>(property.dataType), property.enumMax};
+  return {property.Type(), property.enumMax};
 }
 
 int ArgumentForSet(PropertyKind kind, const PropertyValue& value, std::string* text,
@@ -95,13 +98,13 @@ PropertyValue ValueFromReply(PropertyKind kind, const std::uint8_t* reply,
                              HostStringTable& strings) {
   switch (kind.type) {
     case PropertyType::String:
-      return strings.Take(ReadLE(reply, 4));
+      return strings.Take(Read32(reply));
     case PropertyType::Color:
-      return std::int64_t{ReadLE(reply, 4)};
+      return std::int64_t{Read32(reply)};
     case PropertyType::Enumeration:
-      return std::int64_t{static_cast<std::uint16_t>(ReadLE(reply, 2))};
+      return std::int64_t{Read16(reply)};
     default:
-      return std::int64_t{static_cast<std::int16_t>(ReadLE(reply, 2))};
+      return std::int64_t{static_cast<std::int16_t>(Read16(reply))};
   }
 }
 
@@ -143,7 +146,7 @@ void PropertyStore::StoreAtOffset(const PropertyDescription& property, LongParam
   if (at == nullptr) return;
   const PropertyType type = KindOf(property).type;
   if (type == PropertyType::String) {
-    const HostString old = ReadLE(at, 4);
+    const HostString old = Read32(at);
     WriteLE(at, strings_.Create(BoundedText(ParamPointer<const char>(value)), owner_), 4);
     // The host replaces the string it stored; the one it replaces is gone.
     if (old != 0) strings_.Take(old);
@@ -157,7 +160,7 @@ void PropertyStore::ReadFromOffset(const PropertyDescription& property, void* de
   if (at == nullptr || destination == nullptr) return;
   const PropertyKind kind = KindOf(property);
   if (kind.type == PropertyType::String) {
-    const std::string* text = strings_.Find(ReadLE(at, 4));
+    const std::string* text = strings_.Find(Read32(at));
     WriteReply(kind, text == nullptr ? std::string() : *text, destination);
   } else {
     std::memcpy(destination, at, Width(kind.type));

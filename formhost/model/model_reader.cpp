@@ -186,14 +186,15 @@ void ReadEvent(SegmentReader& r, EventDescription& e) {
 }
 
 std::string DefaultText(const PropertyDescription& p) {
-  switch (p.dataType) {
-    case 1:
+  using tarvex::model::PropertyType;
+  switch (p.Type()) {
+    case PropertyType::String:
       return p.defaultValue == 0 ? "\"\"" : Hex(p.defaultValue, 8);
-    case 2:
+    case PropertyType::Integer:
       return std::to_string(static_cast<std::int16_t>(p.defaultValue & 0xFFFF));
-    case 4:
+    case PropertyType::Boolean:
       return (p.defaultValue & 0xFFFF) != 0 ? "True" : "False";
-    case 5:
+    case PropertyType::Color:
       return Hex(p.defaultValue, 8);
     default:
       return std::to_string(p.defaultValue);
@@ -442,16 +443,17 @@ std::string_view StandardEventName(std::uint16_t code) {
 }
 
 std::string_view PropertyTypeName(std::uint8_t dataType) {
-  switch (dataType) {
-    case 1:
+  using tarvex::model::PropertyType;
+  switch (static_cast<PropertyType>(dataType)) {
+    case PropertyType::String:
       return "String";
-    case 2:
+    case PropertyType::Integer:
       return "Integer";
-    case 4:
+    case PropertyType::Boolean:
       return "Boolean";
-    case 5:
+    case PropertyType::Color:
       return "Color";
-    case 6:
+    case PropertyType::Enumeration:
       return "Enumeration";
     default:
       return "?";
@@ -508,7 +510,7 @@ std::string DescribeModel(const ModelDescription& m) {
          Hex(p.flags, 8) + "  " + PadLeft(std::to_string(p.dataOffset), 2) + "  " +
          Pad(DefaultText(p), 10) + "  " + FlagWords(p.flags));
     if (p.bitInfo != 0) line("        bit information " + std::to_string(p.bitInfo));
-    if (p.dataType == 6 || !p.enumTexts.empty()) {
+    if (p.Type() == tarvex::model::PropertyType::Enumeration || !p.enumTexts.empty()) {
       line("        values 0 to " + std::to_string(p.enumMax));
       for (const std::string& text : p.enumTexts)
         line("          \"" + text + "\"");

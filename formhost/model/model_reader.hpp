@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/model/model_tables.hpp"
+
 namespace tarvex::formhost {
 
 inline constexpr std::size_t kModelTextLimit = 127;     // characters of any text a record names
@@ -35,6 +37,8 @@ struct PropertyDescription {
 
   bool IsStandard() const { return standardCode != 0; }
   bool Has(std::uint32_t flag) const { return (flags & flag) == flag; }
+  // The data type as the model's enumeration (a code outside it compares equal to none).
+  model::PropertyType Type() const { return static_cast<model::PropertyType>(dataType); }
 };
 
 struct EventDescription {
