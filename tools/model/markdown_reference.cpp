@@ -19,7 +19,7 @@ std::string Hex(std::uint32_t value, int digits) {
 }
 
 std::string Code(std::string_view text) {
-  return text.empty() ? std::string() : "`" + std::string(text) + "`";
+  return text.empty() ? std::string() : std::string("`").append(text).append("`");
 }
 
 // "1, 2, 3": the host versions whose list holds an entry at `index` with the same meaning.
