@@ -54,6 +54,59 @@ std::string DefaultValue(const PropertyDescription& p) {
   return std::to_string(static_cast<std::int32_t>(p.defaultValue));
 }
 
+// What each of the control's own properties and events is for; the tables give the rest.
+struct Meaning {
+  std::string_view name;
+  std::string_view text;
+};
+constexpr Meaning kPropertyMeanings[] = {
+    {"AutoRefresh", "the display follows every change of the number"},
+    {"NumID", "the registry slot (1 to 20) that holds the control's number; 0 none"},
+    {"DigitsAfterDP", "fraction digits of the number, 0 to 37"},
+    {"DigitsBeforeDP", "integer digits of the number, 0 to 37 (at least one digit in all)"},
+    {"ArrayDimension", "element count of an array number; 0 a scalar"},
+    {"ArrayBase", "index of the first element, 0 to 20000"},
+    {"ValueString", "the value as text, with the `DV` decimal point"},
+    {"Mask", "the edit attribute text that formats the display, e.g. `[3S,][NB(][NA)]`"},
+    {"Operation", "setting it runs the named operation (\"add12\", \"sorta\", ...)"},
+    {"ArrayElement", "the element of an array number the control shows"},
+    {"NumID1", "first operand slot of `Operation`"},
+    {"NumID2", "second operand slot of `Operation`"},
+    {"Round", "operations round half up instead of truncating"},
+    {"CompareResult", "result of the last test operation"},
+    {"OverflowError", "withdrawn; setting it on a control with a number is an error"},
+    {"FirstPass", "the one-time defaults of a new control have been applied"},
+    {"(About)", "the About entry of the design-time property list"},
+    {"SelStart", "selection start in the display text"},
+    {"SelLength", "selection length"},
+    {"SelText", "the selected text; setting it replaces the selection"},
+    {"EditProtect", "typing is refused"},
+    {"ActiveBackColor", "background colour while the control has the focus"},
+    {"OverflowKey", "what a typed key that overflows the digits does"},
+    {"OverflowCode", "what a value set by the program that overflows does"},
+    {"ParmString", "literal operand of `Operation`, a number text"},
+    {"Appearance", "flat or three-dimensional frame"},
+    {"ValueError", "what a `ValueString` that is no number does"},
+    {"ParmError", "what a `ParmString` that is no number does"},
+};
+constexpr Meaning kEventMeanings[] = {
+    {"ValueChange", "the value changed"},
+    {"TextChange", "the display text changed"},
+    {"OverflowKey", "a typed key would overflow and `OverflowKey` is 4 - GenEvent"},
+    {"OverflowCode",
+     "a value set by the program would overflow and `OverflowCode` is 4 - GenEvent"},
+    {"ValueError", "a `ValueString` that is no number, with `ValueError` 1 - Event"},
+    {"ParmError", "a `ParmString` that is no number, with `ParmError` 1 - Event"},
+};
+
+template <std::size_t N>
+std::string_view MeaningOf(const Meaning (&meanings)[N], std::string_view name) {
+  for (const Meaning& m : meanings) {
+    if (m.name == name) return m.text;
+  }
+  return {};
+}
+
 std::string Yes(bool value) {
   return value ? "yes" : "no";
 }
@@ -90,11 +143,14 @@ std::string MarkdownReference(std::span<const ModelDescription> models) {
       "\n"
       "## The control's properties\n"
       "\n"
+      "Default: the model table's default. A newly drawn control then takes its own starting\n"
+      "values (for instance 9 integer and 2 fraction digits, `AutoRefresh` and `Round` True).\n"
       "Saved: stored with the form. Design: offered in the design-time property list. Program\n"
       "sets: a program may set it at run time.\n"
       "\n"
-      "| Index | Name | Type | Default | Saved | Design | Program sets | Host versions |\n"
-      "|---|---|---|---|---|---|---|---|\n";
+      "| Index | Name | Type | Default | Saved | Design | Program sets | Host versions | What it "
+      "is |\n"
+      "|---|---|---|---|---|---|---|---|---|\n";
   std::string enumerations;
   for (const PropertyDescription& p : full.properties) {
     if (p.IsStandard()) continue;
@@ -103,7 +159,8 @@ std::string MarkdownReference(std::span<const ModelDescription> models) {
            std::string(formhost::PropertyTypeName(p.dataType)) + " | " + DefaultValue(p) + " | " +
            Yes(p.Has(model::kPropSaved)) + " | " + Yes(!p.Has(model::kPropNotInDesignList)) +
            " | " + Yes(!p.Has(model::kPropNoRuntimeSet)) + " | " +
-           Versions(models, p.index, &ModelDescription::properties, sameName) + " |\n";
+           Versions(models, p.index, &ModelDescription::properties, sameName) + " | " +
+           std::string(MeaningOf(kPropertyMeanings, p.name)) + " |\n";
     if (!p.enumTexts.empty()) {
       enumerations += "- " + Code(p.name) + ":";
       for (std::size_t i = 0; i < p.enumTexts.size(); ++i)
@@ -130,8 +187,8 @@ std::string MarkdownReference(std::span<const ModelDescription> models) {
   out +=
       "\n## Events\n"
       "\n"
-      "| Index | Event | Parameters | Host versions |\n"
-      "|---|---|---|---|\n";
+      "| Index | Event | Parameters | Host versions | When |\n"
+      "|---|---|---|---|---|\n";
   for (const EventDescription& e : full.events) {
     const auto same = [&e](const EventDescription& f) {
       return f.standardCode == e.standardCode && f.name == e.name;
