@@ -99,7 +99,8 @@ constexpr const char* kEventNames[] = {"KeyPress", "KeyDown", "ValueChange", "Te
 
 class Session {
  public:
-  Session() : host_(TarvexModuleImage()), form_(host_.CreateForm("Form1")) {
+  // Records move after every service call, so that a stale record pointer reads freed memory.
+  Session() : host_(TarvexModuleImage(), {.moveRecords = true}), form_(host_.CreateForm("Form1")) {
     host_.Windows().SetAudibleBell(false);
     for (int i = 0; i < 2; ++i)
       Add(i);
