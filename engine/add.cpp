@@ -23,8 +23,8 @@ bool AddWordWide(const RtObject* x, bool subtract, RtObject* t) {
   words::Operand a, b;
   if (!words::Read(t, &a) || !words::Read(x, &b)) return false;
   const bool bNegative = b.negative != subtract;
-  words::ShiftUp(a.digits, precision - t->Precision);
-  words::ShiftUp(b.digits, precision - x->Precision);
+  words::ShiftUp(a.digits, precision - t->Precision, used);
+  words::ShiftUp(b.digits, precision - x->Precision, used);
   DecimalWords sum;
   bool negative;
   if (a.negative == bNegative) {
@@ -39,7 +39,7 @@ bool AddWordWide(const RtObject* x, bool subtract, RtObject* t) {
     words::Subtract(sum, small, used);
     negative = order >= 0 ? a.negative : bNegative;
   }
-  words::FitResult(sum, precision, negative, t, words::ZeroRule::kWholeValue);
+  words::FitResult(sum, precision, negative, t, words::ZeroRule::kWholeValue, used);
   return true;
 }
 

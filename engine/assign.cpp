@@ -99,7 +99,7 @@ RtObject* NASN(const RtObject* source, RtObject* target) {
     return reference::NASN(source, target);
   }
   words::FitResult(value.digits, source->Precision, value.negative, target,
-                   words::ZeroRule::kWholeValue);
+                   words::ZeroRule::kWholeValue, (TotLen(source) + 15) / 16);
   return target;
 }
 

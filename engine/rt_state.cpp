@@ -42,9 +42,9 @@ const char* RtErrorText(std::uint16_t number) {
   return nullptr;
 }
 
-RtState& Rt() {
-  return TheEngine().state;
-}
+namespace detail {
+constinit RtState theRtState{0, nullptr, 0, {}, 0, 'P', 1};
+}  // namespace detail
 
 void ResetRtState() {
   RtState& s = Rt();
@@ -61,24 +61,6 @@ void ResetEngine() {
   ResetRtState();
   TheEngine().allocationsLeft = -1;
   std::memset(&TheEngine().rows, 0, sizeof(WorkRows));
-}
-
-void BeginOperation(const char* mnemonic) {
-  RtState& s = Rt();
-  s.Depth = static_cast<std::int16_t>(s.Depth + 1);
-  if (s.Depth <= 1) {
-    s.Depth = 1;
-    s.CurrentOp = mnemonic;
-  }
-}
-
-void EndOperation() {
-  RtState& s = Rt();
-  s.Depth = static_cast<std::int16_t>(s.Depth - 1);
-  if (s.Depth <= 0) {
-    s.Depth = 0;
-    s.CurrentOp = nullptr;
-  }
 }
 
 void RtRaise(RtError kind) {

@@ -47,8 +47,14 @@ struct RtState {
   std::uint16_t OverflowCheck;  // 1: refuse lost high-order digits; 0: drop them silently
 };
 
+namespace detail {
+extern RtState theRtState;
+}  // namespace detail
+
 // The one engine state of the module.
-RtState& Rt();
+inline RtState& Rt() {
+  return detail::theRtState;
+}
 
 // Start values: Depth 0, no operation, LastError 0, empty Message, RoundMode 0,
 // DefaultFormat 'P', OverflowCheck 1.
@@ -61,8 +67,24 @@ void ResetEngine();
 // never). ResetEngine lifts the limit.
 void FailDigitAllocationsAfterForTesting(int successes);
 
-void BeginOperation(const char* mnemonic);
-void EndOperation();
+// Operation tracking: the outermost routine under way names the failures raised inside it.
+// Inline, so that a routine that raises nothing pays a few instructions for it.
+inline void BeginOperation(const char* mnemonic) {
+  RtState& s = Rt();
+  s.Depth = static_cast<std::int16_t>(s.Depth + 1);
+  if (s.Depth <= 1) {
+    s.Depth = 1;
+    s.CurrentOp = mnemonic;
+  }
+}
+inline void EndOperation() {
+  RtState& s = Rt();
+  s.Depth = static_cast<std::int16_t>(s.Depth - 1);
+  if (s.Depth <= 0) {
+    s.Depth = 0;
+    s.CurrentOp = nullptr;
+  }
+}
 void RtRaise(RtError kind);
 
 // Pairs BeginOperation with EndOperation on every path out of a routine.

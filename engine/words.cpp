@@ -1,5 +1,6 @@
 #include "engine/words.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/rt_state.hpp"
@@ -82,10 +83,10 @@ void AddWithCarry(DecimalWords& a, const DecimalWords& b, unsigned carry, int us
 
 }  // namespace
 
-bool IsZero(const DecimalWords& d) {
+bool IsZero(const DecimalWords& d, int used) {
   std::uint64_t any = 0;
-  for (std::uint64_t w : d.w)
-    any |= w;
+  for (int k = 0; k < used; ++k)
+    any |= d.w[k];
   return any == 0;
 }
 
@@ -96,14 +97,14 @@ int Compare(const DecimalWords& a, const DecimalWords& b, int used) {
   return 0;
 }
 
-int DigitCount(const DecimalWords& d) {
-  for (int k = kWords - 1; k >= 0; --k) {
+int DigitCount(const DecimalWords& d, int used) {
+  for (int k = used - 1; k >= 0; --k) {
     if (d.w[k] != 0) return 16 * k + (64 - __builtin_clzll(d.w[k]) + 3) / 4;
   }
   return 0;
 }
 
-void ShiftUp(DecimalWords& d, int n) {
+void ShiftUp(DecimalWords& d, int n, int used) {
   if (n <= 0) return;
   if (n >= kDigits) {
     d = DecimalWords{};
@@ -111,7 +112,7 @@ void ShiftUp(DecimalWords& d, int n) {
   }
   const int words = n / 16;
   const int bits = 4 * (n % 16);
-  for (int k = kWords - 1; k >= 0; --k) {
+  for (int k = used - 1; k >= 0; --k) {
     const int from = k - words;
     std::uint64_t v = from >= 0 ? d.w[from] << bits : 0;
     if (bits != 0 && from - 1 >= 0) v |= d.w[from - 1] >> (64 - bits);
@@ -119,7 +120,7 @@ void ShiftUp(DecimalWords& d, int n) {
   }
 }
 
-void ShiftDown(DecimalWords& d, int n) {
+void ShiftDown(DecimalWords& d, int n, int used) {
   if (n <= 0) return;
   if (n >= kDigits) {
     d = DecimalWords{};
@@ -127,10 +128,10 @@ void ShiftDown(DecimalWords& d, int n) {
   }
   const int words = n / 16;
   const int bits = 4 * (n % 16);
-  for (int k = 0; k < kWords; ++k) {
+  for (int k = 0; k < used; ++k) {
     const int from = k + words;
-    std::uint64_t v = from < kWords ? d.w[from] >> bits : 0;
-    if (bits != 0 && from + 1 < kWords) v |= d.w[from + 1] << (64 - bits);
+    std::uint64_t v = from < used ? d.w[from] >> bits : 0;
+    if (bits != 0 && from + 1 < used) v |= d.w[from + 1] << (64 - bits);
     d.w[k] = v;
   }
 }
@@ -158,9 +159,9 @@ constexpr LowMasks kLowMasks;
 
 }  // namespace
 
-void KeepLow(DecimalWords& d, int n) {
+void KeepLow(DecimalWords& d, int n, int used) {
   const DecimalWords& mask = kLowMasks.keep[n < 0 ? 0 : n > kDigits ? kDigits : n];
-  for (int k = 0; k < kWords; ++k)
+  for (int k = 0; k < used; ++k)
     d.w[k] &= mask.w[k];
 }
 
@@ -178,10 +179,22 @@ void Subtract(DecimalWords& a, const DecimalWords& b, int used) {
 namespace {
 
 // The big-endian value of bytes [from, to) of p, at most eight of them.
+std::uint32_t LoadBigEndian32(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return __builtin_bswap32(v);
+}
 std::uint64_t LoadBigEndianPart(const std::uint8_t* p, int from, int to) {
-  if (to - from == 8) return LoadBigEndian(p + from);
+  const int n = to - from;
+  p += from;
+  if (n == 8) return LoadBigEndian(p);
+  if (n >= 4) {
+    // Two loads that overlap in the middle: the shared bytes land on the same places.
+    return (static_cast<std::uint64_t>(LoadBigEndian32(p)) << (8 * (n - 4))) |
+           LoadBigEndian32(p + n - 4);
+  }
   std::uint64_t v = 0;
-  for (int i = from; i < to; ++i)
+  for (int i = 0; i < n; ++i)
     v = (v << 8) | p[i];
   return v;
 }
@@ -227,8 +240,8 @@ bool Read(const RtObject* n, Operand* out) {
     KeepLow(d, tot);
   }
   if (sign != kSignPositive && sign != kSignNegative) return false;
-  for (std::uint64_t w : d.w) {
-    if (HasNibbleAboveNine(w)) return false;
+  for (int k = 0, used = (tot + 15) / 16; k < used; ++k) {
+    if (HasNibbleAboveNine(d.w[k])) return false;
   }
   out->negative = sign == kSignNegative;
   return true;
@@ -258,25 +271,28 @@ void Write(RtObject* t, const DecimalWords& digits, std::uint8_t sign) {
 }
 
 bool FitResult(const DecimalWords& exact, int precision, bool negative, RtObject* t,
-               ZeroRule rule) {
+               ZeroRule rule, int exactUsed) {
   const int tot = TotLen(t);
+  // Words that may be non-zero: those of the exact value, one for a rounding carry, and
+  // those of t's window.
+  const int used = std::max(std::min(exactUsed + 1, kWords), (tot + 15) / 16);
   DecimalWords kept = exact;
   bool overflow;
   if (precision > t->Precision) {
     const int drop = precision - t->Precision;
     const int first = DigitAt(kept, drop - 1);
-    ShiftDown(kept, drop);
+    ShiftDown(kept, drop, used);
     if (Rt().RoundMode == 1 && first >= 5) {
       DecimalWords one{};
       one.w[0] = 1;
-      Add(kept, one);
+      Add(kept, one, used);
     }
-    overflow = DigitCount(kept) > tot;
+    overflow = DigitCount(kept, used) > tot;
   } else {
     const int shift = t->Precision - precision;
-    overflow = DigitCount(kept) + shift > tot && !IsZero(kept);
-    KeepLow(kept, tot - shift);
-    ShiftUp(kept, shift);
+    overflow = DigitCount(kept, used) + shift > tot && !IsZero(kept, used);
+    KeepLow(kept, tot - shift, used);
+    ShiftUp(kept, shift, used);
   }
   if (overflow && Rt().OverflowCheck == 1) {
     RtRaise(RtError::NumericOverflow);
@@ -286,8 +302,8 @@ bool FitResult(const DecimalWords& exact, int precision, bool negative, RtObject
   if (rule == ZeroRule::kWholeValue && overflow) {
     zero = false;
   } else {
-    KeepLow(kept, tot);
-    zero = IsZero(kept);
+    KeepLow(kept, tot, used);
+    zero = IsZero(kept, used);
   }
   Write(t, kept, zero || !negative ? kSignPositive : kSignNegative);
   return true;

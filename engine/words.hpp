@@ -47,23 +47,27 @@ enum class ZeroRule { kWholeValue, kWindow };
 // (RoundMode 1) on the first dropped digit. Digits left of t's window are refused under
 // OverflowCheck 1 (Numeric Overflow, t unchanged, false) and dropped otherwise. A zero result
 // takes the positive sign as `rule` says.
-bool FitResult(const DecimalWords& exact, int precision, bool negative, RtObject* t, ZeroRule rule);
+// `exactUsed`: the low words of exact that may be non-zero.
+bool FitResult(const DecimalWords& exact, int precision, bool negative, RtObject* t,
+               ZeroRule rule, int exactUsed = kWords);
 
 // ---- Word-wide BCD -------------------------------------------------------------------------
+// `used`: the low words that may be non-zero in the operands and in the result; the words
+// above are neither read nor written.
 
-bool IsZero(const DecimalWords& d);
+bool IsZero(const DecimalWords& d, int used = kWords);
 // `used`: the low words that may be non-zero in either operand (and, for Add, in the sum).
 int Compare(const DecimalWords& a, const DecimalWords& b, int used = kWords);  // -1, 0, 1
 // Number of significant digits (0 for zero).
-int DigitCount(const DecimalWords& d);
+int DigitCount(const DecimalWords& d, int used = kWords);
 // d * 10^n; digits pushed past kDigits are lost.
-void ShiftUp(DecimalWords& d, int n);
+void ShiftUp(DecimalWords& d, int n, int used = kWords);
 // floor(d / 10^n).
-void ShiftDown(DecimalWords& d, int n);
+void ShiftDown(DecimalWords& d, int n, int used = kWords);
 // Digit k (0 = units).
 int DigitAt(const DecimalWords& d, int k);
 // Keeps digits 0 .. n-1.
-void KeepLow(DecimalWords& d, int n);
+void KeepLow(DecimalWords& d, int n, int used = kWords);
 // a += b (the carry out of the top word used is dropped).
 void Add(DecimalWords& a, const DecimalWords& b, int used = kWords);
 // a -= b for a >= b.

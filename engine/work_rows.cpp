@@ -7,8 +7,6 @@ namespace tarvex {
 EngineState& TheEngine() {
   static EngineState engine = [] {
     EngineState e{};
-    e.state.DefaultFormat = 'P';
-    e.state.OverflowCheck = 1;
     e.allocationsLeft = -1;
     return e;
   }();

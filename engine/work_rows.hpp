@@ -1,4 +1,4 @@
-// The engine's module-wide state: RtState, the digit rows of assignment, addition and
+// The engine's module-wide work state: the digit rows of assignment, addition and
 // multiplication, and a test seam for allocation failures. Internal to the engine.
 #pragma once
 
@@ -21,8 +21,8 @@ struct WorkRows {
   int mulProduct[kProductRow];
 };
 
+// The rest of the engine's module-wide state; RtState itself is Rt() (rt_state.hpp).
 struct EngineState {
-  RtState state;
   WorkRows rows;
   // Successful digit-block allocations left before the next one fails; negative: no limit.
   int allocationsLeft;
