@@ -11,36 +11,33 @@ namespace tarvex {
 
 namespace {
 
-using words::DecimalWords;
-
 // t := t + x, with x's sign turned round when `subtract`; false when an operand is outside the
 // word-wide routines' reach (t is then untouched).
 bool AddWordWide(const RtObject* x, bool subtract, RtObject* t) {
   const int precision = std::max(t->Precision, x->Precision);
   const int digits = std::max(t->IntLen, x->IntLen) + 1 + precision;  // with a carry digit
-  if (digits > words::kDigits) return false;
-  const int used = (digits + 15) / 16;
-  words::Operand a, b;
-  if (!words::Read(t, &a) || !words::Read(x, &b)) return false;
-  const bool bNegative = b.negative != subtract;
-  words::ShiftUp(a.digits, precision - t->Precision, used);
-  words::ShiftUp(b.digits, precision - x->Precision, used);
-  DecimalWords sum;
-  bool negative;
-  if (a.negative == bNegative) {
-    sum = a.digits;
-    words::Add(sum, b.digits, used);
-    negative = a.negative;
-  } else {
-    const int order = words::Compare(a.digits, b.digits, used);
-    const DecimalWords& big = order >= 0 ? a.digits : b.digits;
-    const DecimalWords& small = order >= 0 ? b.digits : a.digits;
-    sum = big;
-    words::Subtract(sum, small, used);
-    negative = order >= 0 ? a.negative : bNegative;
-  }
-  words::FitResult(sum, precision, negative, t, words::ZeroRule::kWholeValue, used);
-  return true;
+  return words::WithWordsFor(digits, [&](auto words) {
+    constexpr int W = decltype(words)::value;
+    words::Operand<W> a, b;
+    if (!words::Read(t, &a) || !words::Read(x, &b)) return false;
+    const bool bNegative = b.negative != subtract;
+    words::ShiftUp(a.digits, precision - t->Precision);
+    words::ShiftUp(b.digits, precision - x->Precision);
+    words::DecimalWords<W> sum;
+    bool negative;
+    if (a.negative == bNegative) {
+      sum = a.digits;
+      words::Add(sum, b.digits);
+      negative = a.negative;
+    } else {
+      const int order = words::Compare(a.digits, b.digits);
+      sum = order >= 0 ? a.digits : b.digits;
+      words::Subtract(sum, order >= 0 ? b.digits : a.digits);
+      negative = order >= 0 ? a.negative : bNegative;
+    }
+    words::FitResult(sum, precision, negative, t, words::ZeroRule::kWholeValue);
+    return true;
+  });
 }
 
 }  // namespace

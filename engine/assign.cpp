@@ -94,12 +94,16 @@ RtObject* NASN(const RtObject* source, RtObject* target) {
     }
   }
 
-  words::Operand value;
-  if (TotLen(target) > words::kMaxOperandDigits || !words::Read(source, &value)) {
-    return reference::NASN(source, target);
-  }
-  words::FitResult(value.digits, source->Precision, value.negative, target,
-                   words::ZeroRule::kWholeValue, (TotLen(source) + 15) / 16);
+  const int digits = std::max(TotLen(source), TotLen(target)) + 1;  // with a rounding carry
+  const bool done = words::WithWordsFor(digits, [&](auto words) {
+    constexpr int W = decltype(words)::value;
+    words::Operand<W> value;
+    if (!words::Read(source, &value)) return false;
+    words::FitResult(value.digits, source->Precision, value.negative, target,
+                     words::ZeroRule::kWholeValue);
+    return true;
+  });
+  if (!done) reference::NASN(source, target);
   return target;
 }
 

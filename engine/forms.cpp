@@ -24,6 +24,13 @@ RtObject* ThroughWidestTemporary(const char* mnemonic, std::uint16_t mode, InPla
   RoundModeScope rounding(mode);
   std::int8_t intLen, precision;
   WidestAttributes(a, b, &intLen, &precision, t);
+  // A packed t of the widest shape is the temporary itself: what NASN would copy back is what
+  // it holds. (Not when b is t: b is read after a has gone in.)
+  if (IsPacked(t) && t->IntLen == intLen && t->Precision == precision && b != t) {
+    NASN(a, t);
+    primitive(b, t);
+    return t;
+  }
   // The temporary lives on the stack: packed, at most 127 + 127 digits.
   std::uint8_t block[128];
   RtObject temp{0, intLen, precision, block};

@@ -11,8 +11,29 @@ namespace tarvex {
 namespace {
 
 // Widest factor, dividend or divisor the word-wide routines take: products and scaled
-// dividends then stay within words::kDigits.
+// dividends then stay within the words.
 constexpr int kMaxWordFactor = 38;
+
+// floor(num * 10^shift / den) for den != 0; num * 10^shift must fit W words.
+template <int W>
+words::DecimalWords<W> ScaledQuotient(words::DecimalWords<W> num, int shift,
+                                      const words::DecimalWords<W>& den) {
+  words::ShiftUp(num, shift);
+  words::Limbs ln, ld, lq;
+  words::ToLimbs(num, &ln);
+  words::ToLimbs(den, &ld);
+  words::Divide(ln, ld, &lq);
+  return words::FromLimbs<W>(lq);
+}
+
+template <int W>
+words::DecimalWords<W> Product(const words::DecimalWords<W>& a, const words::DecimalWords<W>& b) {
+  words::Limbs la, lb, product;
+  words::ToLimbs(a, &la);
+  words::ToLimbs(b, &lb);
+  words::Multiply(la, lb, &product);
+  return words::FromLimbs<W>(product);
+}
 
 }  // namespace
 
@@ -26,19 +47,16 @@ RtObject* NMPN(const RtObject* x, RtObject* t) {
     RtRaise(RtError::NullInternalPointer);
     return t;
   }
-  words::Operand a, b;
-  if (TotLen(t) > kMaxWordFactor || TotLen(x) > kMaxWordFactor || !words::Read(t, &a) ||
-      !words::Read(x, &b)) {
-    return reference::NMPN(x, t);
-  }
-  words::Limbs la, lb, product;
-  words::ToLimbs(a.digits, &la);
-  words::ToLimbs(b.digits, &lb);
-  words::Multiply(la, lb, &product);
-  words::DecimalWords exact;
-  words::FromLimbs(product, &exact);
-  words::FitResult(exact, t->Precision + x->Precision, a.negative != b.negative, t,
-                   words::ZeroRule::kWindow);
+  const bool done = TotLen(t) <= kMaxWordFactor && TotLen(x) <= kMaxWordFactor &&
+                    words::WithWordsFor(TotLen(t) + TotLen(x) + 1, [&](auto words) {
+                      constexpr int W = decltype(words)::value;
+                      words::Operand<W> a, b;
+                      if (!words::Read(t, &a) || !words::Read(x, &b)) return false;
+                      words::FitResult(Product(a.digits, b.digits), t->Precision + x->Precision,
+                                       a.negative != b.negative, t, words::ZeroRule::kWindow);
+                      return true;
+                    });
+  if (!done) reference::NMPN(x, t);
   return t;
 }
 
@@ -55,25 +73,6 @@ RtObject* NMRNN(const RtObject* a, const RtObject* b, RtObject* t) {
   return ThroughWidestTemporary("NMRNN", 1, NMPN, a, b, t);
 }
 
-namespace {
-
-// floor(num * 10^shift / den) for den != 0, num and den with at most kMaxWordFactor digits
-// and shift at most kMaxWordFactor.
-words::DecimalWords ScaledQuotient(const words::DecimalWords& num, int shift,
-                                   const words::DecimalWords& den) {
-  words::DecimalWords scaled = num;
-  words::ShiftUp(scaled, shift);
-  words::Limbs ln, ld, lq;
-  words::ToLimbs(scaled, &ln);
-  words::ToLimbs(den, &ld);
-  words::Divide(ln, ld, &lq);
-  words::DecimalWords q;
-  words::FromLimbs(lq, &q);
-  return q;
-}
-
-}  // namespace
-
 // Contract: on success t holds t / x truncated or rounded (RoundMode) on its first dropped
 // digit; dividing by any zero reports Divide-By-Zero and t keeps its value. A zoned t is
 // rewritten in any case (zones 0xF, a zero positive), as if worked through a packed copy; a
@@ -84,36 +83,40 @@ RtObject* NDPN(const RtObject* x, RtObject* t) {
     RtRaise(RtError::NullInternalPointer);
     return t;
   }
-  words::Operand a, b;
-  if (TotLen(t) > kMaxWordFactor || TotLen(x) > kMaxWordFactor || !words::Read(t, &a) ||
-      !words::Read(x, &b)) {
-    return reference::NDPN(x, t);
-  }
-  const bool zoned = IsZoned(t);
-  const bool tZero = words::IsZero(a.digits);
-  if (zoned && tZero) a.negative = false;
-  // A zoned t that keeps its value is still written back through the packed copy.
-  const auto keep = [&] {
-    if (zoned) {
-      words::FitResult(a.digits, t->Precision, a.negative, t, words::ZeroRule::kWindow);
-    }
-  };
-  if (words::IsZero(b.digits)) {
-    RtRaise(RtError::DivideByZero);
-    keep();
-    return t;
-  }
-  if (tZero && !a.negative) {
-    keep();
-    return t;
-  }
-  // |t| / |x| with one decimal beyond t's, truncated: the first dropped digit is exact.
-  const words::DecimalWords q = ScaledQuotient(a.digits, x->Precision + 1, b.digits);
-  const bool negative = a.negative != b.negative;
-  if (!words::FitResult(q, t->Precision + 1, negative, t,
-                        zoned ? words::ZeroRule::kWindow : words::ZeroRule::kWholeValue)) {
-    keep();
-  }
+  const int digits = std::max(TotLen(t) + x->Precision + 1, TotLen(x)) + 1;
+  const bool done =
+      TotLen(t) <= kMaxWordFactor && TotLen(x) <= kMaxWordFactor &&
+      words::WithWordsFor(digits, [&](auto words) {
+        constexpr int W = decltype(words)::value;
+        words::Operand<W> a, b;
+        if (!words::Read(t, &a) || !words::Read(x, &b)) return false;
+        const bool zoned = IsZoned(t);
+        const bool tZero = words::IsZero(a.digits);
+        if (zoned && tZero) a.negative = false;
+        // A zoned t that keeps its value is still written back through the packed copy.
+        const auto keep = [&] {
+          if (zoned) {
+            words::FitResult(a.digits, t->Precision, a.negative, t, words::ZeroRule::kWindow);
+          }
+        };
+        if (words::IsZero(b.digits)) {
+          RtRaise(RtError::DivideByZero);
+          keep();
+          return true;
+        }
+        if (tZero && !a.negative) {
+          keep();
+          return true;
+        }
+        // |t| / |x| with one decimal beyond t's, truncated: the first dropped digit is exact.
+        const words::DecimalWords<W> q = ScaledQuotient(a.digits, x->Precision + 1, b.digits);
+        if (!words::FitResult(q, t->Precision + 1, a.negative != b.negative, t,
+                              zoned ? words::ZeroRule::kWindow : words::ZeroRule::kWholeValue)) {
+          keep();
+        }
+        return true;
+      });
+  if (!done) reference::NDPN(x, t);
   return t;
 }
 
@@ -143,42 +146,43 @@ RtObject* NDMNNN(const RtObject* a, const RtObject* b, RtObject* r, RtObject* q)
   }
   const int up = std::max(0, b->Precision + q->Precision - a->Precision);
   const int down = std::max(0, a->Precision - b->Precision - q->Precision);
-  words::Operand x, y;
-  if (TotLen(a) > kMaxWordFactor || TotLen(b) > kMaxWordFactor || up > kMaxWordFactor ||
-      down > kMaxWordFactor || TotLen(q) > words::kMaxOperandDigits ||
-      TotLen(r) > words::kMaxOperandDigits || !words::Read(a, &x) || !words::Read(b, &y)) {
-    return reference::NDMNNN(a, b, r, q);
-  }
-  RoundModeScope rounding(0);
-  words::DecimalWords quotient, remainder;
-  int remainderPrecision;
-  bool quotientNegative;
-  if (words::IsZero(y.digits)) {
-    RtRaise(RtError::DivideByZero);
-    quotient = x.digits;
-    words::ShiftDown(quotient, std::max(0, a->Precision - q->Precision));
-    words::ShiftUp(quotient, std::max(0, q->Precision - a->Precision));
-    remainder = x.digits;
-    remainderPrecision = a->Precision;
-    quotientNegative = x.negative;
-  } else {
-    words::DecimalWords den = y.digits;
-    words::ShiftUp(den, down);
-    quotient = ScaledQuotient(x.digits, up, den);
-    words::Limbs lq, ld, lp;
-    words::ToLimbs(quotient, &lq);
-    words::ToLimbs(den, &ld);
-    words::Multiply(ld, lq, &lp);
-    words::DecimalWords product;
-    words::FromLimbs(lp, &product);
-    remainder = x.digits;
-    words::ShiftUp(remainder, up);
-    words::Subtract(remainder, product);
-    remainderPrecision = std::max<int>(a->Precision, b->Precision + q->Precision);
-    quotientNegative = x.negative != y.negative;
-  }
-  words::FitResult(remainder, remainderPrecision, x.negative, r, words::ZeroRule::kWholeValue);
-  words::FitResult(quotient, q->Precision, quotientNegative, q, words::ZeroRule::kWholeValue);
+  const int digits =
+      std::max({TotLen(a) + up, TotLen(b) + down, TotLen(a) + q->Precision, TotLen(q), TotLen(r)}) +
+      1;
+  const bool done =
+      TotLen(a) <= kMaxWordFactor && TotLen(b) <= kMaxWordFactor &&
+      words::WithWordsFor(digits, [&](auto words) {
+        constexpr int W = decltype(words)::value;
+        words::Operand<W> x, y;
+        if (!words::Read(a, &x) || !words::Read(b, &y)) return false;
+        RoundModeScope rounding(0);
+        words::DecimalWords<W> quotient, remainder;
+        int remainderPrecision;
+        bool quotientNegative;
+        if (words::IsZero(y.digits)) {
+          RtRaise(RtError::DivideByZero);
+          quotient = x.digits;
+          words::ShiftDown(quotient, std::max(0, a->Precision - q->Precision));
+          words::ShiftUp(quotient, std::max(0, q->Precision - a->Precision));
+          remainder = x.digits;
+          remainderPrecision = a->Precision;
+          quotientNegative = x.negative;
+        } else {
+          words::DecimalWords<W> den = y.digits;
+          words::ShiftUp(den, down);
+          quotient = ScaledQuotient(x.digits, up, den);
+          remainder = x.digits;
+          words::ShiftUp(remainder, up);
+          words::Subtract(remainder, Product(den, quotient));
+          remainderPrecision = std::max<int>(a->Precision, b->Precision + q->Precision);
+          quotientNegative = x.negative != y.negative;
+        }
+        words::FitResult(remainder, remainderPrecision, x.negative, r,
+                         words::ZeroRule::kWholeValue);
+        words::FitResult(quotient, q->Precision, quotientNegative, q, words::ZeroRule::kWholeValue);
+        return true;
+      });
+  if (!done) reference::NDMNNN(a, b, r, q);
   return q;
 }
 

@@ -1,77 +1,369 @@
 // Numbers a word at a time. Internal to the engine.
 //
-// `DecimalWords` holds up to 80 decimal digits as BCD, sixteen to a 64-bit word, the least
-// significant word first and the units digit in the lowest nibble. Packed and zoned blocks are
-// read into it and written from it a word at a time; adding and subtracting are word-wide BCD
-// (SWAR) operations. Multiplication and division work on `Limbs`, base 10^8 in 32-bit limbs,
-// which eight BCD digits convert to and from without a loop per digit.
+// `DecimalWords<W>` holds up to 16 * W decimal digits as BCD, sixteen to a 64-bit word, the
+// least significant word first and the units digit in the lowest nibble. A routine picks the
+// fewest words its operands and result need (one word for the everyday shapes, three for 38
+// digits, five for 74), so that loops over words unroll to straight code. Packed and zoned
+// blocks are read into it and written from it eight bytes at a time; adding and subtracting
+// are word-wide BCD (SWAR) operations. Multiplication and division work on `Limbs`, base 10^8
+// in 32-bit limbs, which eight BCD digits convert to and from without a loop per digit.
 //
 // Every exact result goes through `FitResult`, the one place where a result is rounded on its
 // first dropped digit, checked against the target's integer digits and written.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
+#include "engine/rt_state.hpp"
 #include "engine/rt_value.hpp"
 
 namespace tarvex::words {
 
-inline constexpr int kWords = 5;
-inline constexpr int kDigits = 16 * kWords;  // 80
-// Widest operand the word-wide routines take; wider temporaries go the digit-row way.
-inline constexpr int kMaxOperandDigits = 76;
+inline constexpr int kMaxWords = 5;
 
+// Words for n digits.
+constexpr int WordsFor(int digits) {
+  return (digits + 15) / 16;
+}
+
+// Calls f(std::integral_constant<int, W>{}) with the fewest words W that hold `digits` digits
+// and returns its answer; false when more than kMaxWords would be needed.
+template <class F>
+bool WithWordsFor(int digits, F&& f) {
+  if (digits <= 16) return f(std::integral_constant<int, 1>{});
+  if (digits <= 32) return f(std::integral_constant<int, 2>{});
+  if (digits <= 48) return f(std::integral_constant<int, 3>{});
+  if (digits <= 16 * kMaxWords) return f(std::integral_constant<int, kMaxWords>{});
+  return false;
+}
+
+template <int W>
 struct DecimalWords {
-  std::uint64_t w[kWords];
+  static constexpr int kDigits = 16 * W;
+  std::uint64_t w[W];
 };
 
-// An operand read for arithmetic: its digits and whether its sign nibble is 0xD.
+template <int W>
 struct Operand {
-  DecimalWords digits;
-  bool negative;
+  DecimalWords<W> digits;
+  bool negative;  // the sign nibble is 0xD
 };
-
-// Reads n (which HasDigits) when every digit nibble is 0..9, the sign nibble is 0xF or 0xD
-// and TotLen is at most kMaxOperandDigits; false otherwise (the caller takes the digit-row way).
-bool Read(const RtObject* n, Operand* out);
-
-// Writes the low TotLen(t) digits of d into t's block in t's format, with the sign nibble.
-void Write(RtObject* t, const DecimalWords& d, std::uint8_t sign);
 
 // Which zero a result that keeps no digit in the target window is: positive when the whole
 // kept value is zero (assignment, addition, division), or whenever the window is zero
 // (multiplication).
 enum class ZeroRule { kWholeValue, kWindow };
 
-// t := exact (with `precision` decimals, at most kDigits digits), truncated or rounded half up
-// (RoundMode 1) on the first dropped digit. Digits left of t's window are refused under
-// OverflowCheck 1 (Numeric Overflow, t unchanged, false) and dropped otherwise. A zero result
-// takes the positive sign as `rule` says.
-// `exactUsed`: the low words of exact that may be non-zero.
-bool FitResult(const DecimalWords& exact, int precision, bool negative, RtObject* t,
-               ZeroRule rule, int exactUsed = kWords);
+namespace detail {
+
+inline constexpr std::uint64_t kNibbleLows = 0x1111111111111111ULL;
+inline constexpr std::uint64_t kNibbleHighs = 0x8888888888888888ULL;
+inline constexpr std::uint64_t kSixes = 0x6666666666666666ULL;
+inline constexpr std::uint64_t kNines = 0x9999999999999999ULL;
+inline constexpr std::uint64_t kByteLows = 0x0F0F0F0F0F0F0F0FULL;
+
+inline std::uint64_t LoadBigEndian(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return __builtin_bswap64(v);
+}
+inline std::uint32_t LoadBigEndian32(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return __builtin_bswap32(v);
+}
+inline void StoreBigEndian(std::uint8_t* p, std::uint64_t v) {
+  v = __builtin_bswap64(v);
+  std::memcpy(p, &v, sizeof v);
+}
+
+// The big-endian value of bytes [from, to) of p, at most eight of them.
+inline std::uint64_t LoadBigEndianPart(const std::uint8_t* p, int from, int to) {
+  const int n = to - from;
+  p += from;
+  if (n == 8) return LoadBigEndian(p);
+  if (n >= 4) {
+    // Two loads that overlap in the middle: the shared bytes land on the same places.
+    return (static_cast<std::uint64_t>(LoadBigEndian32(p)) << (8 * (n - 4))) |
+           LoadBigEndian32(p + n - 4);
+  }
+  std::uint64_t v = 0;
+  for (int i = 0; i < n; ++i)
+    v = (v << 8) | p[i];
+  return v;
+}
+inline void StoreBigEndian32(std::uint8_t* p, std::uint32_t v) {
+  v = __builtin_bswap32(v);
+  std::memcpy(p, &v, sizeof v);
+}
+inline void StoreBigEndianPart(std::uint8_t* p, int from, int to, std::uint64_t v) {
+  const int n = to - from;
+  p += from;
+  if (n == 8) {
+    StoreBigEndian(p, v);
+    return;
+  }
+  if (n >= 4) {
+    // Two stores that overlap in the middle, writing the same bytes there.
+    StoreBigEndian32(p, static_cast<std::uint32_t>(v >> (8 * (n - 4))));
+    StoreBigEndian32(p + n - 4, static_cast<std::uint32_t>(v));
+    return;
+  }
+  for (int i = n - 1; i >= 0; --i, v >>= 8)
+    p[i] = static_cast<std::uint8_t>(v);
+}
+
+// True when some nibble of x is above 9.
+inline bool HasNibbleAboveNine(std::uint64_t x) {
+  return (x & ((x << 1) | (x << 2)) & kNibbleHighs) != 0;
+}
+
+// Eight bytes, each holding a digit in its low nibble (byte 0 the lowest digit), to eight
+// nibbles, and back.
+inline std::uint32_t BytesToNibbles(std::uint64_t x) {
+  x &= kByteLows;
+  x = (x | (x >> 4)) & 0x00FF00FF00FF00FFULL;
+  x = (x | (x >> 8)) & 0x0000FFFF0000FFFFULL;
+  x = (x | (x >> 16)) & 0x00000000FFFFFFFFULL;
+  return static_cast<std::uint32_t>(x);
+}
+inline std::uint64_t NibblesToBytes(std::uint32_t n) {
+  std::uint64_t x = n;
+  x = (x | (x << 16)) & 0x0000FFFF0000FFFFULL;
+  x = (x | (x << 8)) & 0x00FF00FF00FF00FFULL;
+  x = (x | (x << 4)) & kByteLows;
+  return x;
+}
+
+// Keeps the low n nibbles of a word (n in 0..16).
+inline std::uint64_t LowNibbles(std::uint64_t x, int n) {
+  return n >= 16 ? x : n <= 0 ? 0 : x & (~0ULL >> (64 - 4 * n));
+}
+
+// a + b + carryIn on one word of sixteen BCD digits; *carryOut gets the carry out of the top.
+inline std::uint64_t AddWord(std::uint64_t a, std::uint64_t b, unsigned carryIn,
+                             unsigned* carryOut) {
+  const std::uint64_t t1 = a + kSixes;
+  const unsigned __int128 wide = static_cast<unsigned __int128>(t1) + b + carryIn;
+  const std::uint64_t t2 = static_cast<std::uint64_t>(wide);
+  const unsigned top = static_cast<unsigned>(wide >> 64);
+  // Bit 4k+4 of the carries says whether nibble k carried out.
+  const std::uint64_t carries = t2 ^ t1 ^ b;
+  const std::uint64_t out =
+      ((carries >> 4) & (kNibbleLows >> 4)) | (static_cast<std::uint64_t>(top) << 60);
+  *carryOut = top;
+  return t2 - ((~out & kNibbleLows) * 6);
+}
+
+}  // namespace detail
 
 // ---- Word-wide BCD -------------------------------------------------------------------------
-// `used`: the low words that may be non-zero in the operands and in the result; the words
-// above are neither read nor written.
 
-bool IsZero(const DecimalWords& d, int used = kWords);
-// `used`: the low words that may be non-zero in either operand (and, for Add, in the sum).
-int Compare(const DecimalWords& a, const DecimalWords& b, int used = kWords);  // -1, 0, 1
+template <int W>
+bool IsZero(const DecimalWords<W>& d) {
+  std::uint64_t any = 0;
+  for (int k = 0; k < W; ++k)
+    any |= d.w[k];
+  return any == 0;
+}
+
+template <int W>
+int Compare(const DecimalWords<W>& a, const DecimalWords<W>& b) {  // -1, 0, 1
+  for (int k = W - 1; k >= 0; --k) {
+    if (a.w[k] != b.w[k]) return a.w[k] < b.w[k] ? -1 : 1;
+  }
+  return 0;
+}
+
 // Number of significant digits (0 for zero).
-int DigitCount(const DecimalWords& d, int used = kWords);
-// d * 10^n; digits pushed past kDigits are lost.
-void ShiftUp(DecimalWords& d, int n, int used = kWords);
-// floor(d / 10^n).
-void ShiftDown(DecimalWords& d, int n, int used = kWords);
+template <int W>
+int DigitCount(const DecimalWords<W>& d) {
+  for (int k = W - 1; k >= 0; --k) {
+    if (d.w[k] != 0) return 16 * k + (64 - __builtin_clzll(d.w[k]) + 3) / 4;
+  }
+  return 0;
+}
+
 // Digit k (0 = units).
-int DigitAt(const DecimalWords& d, int k);
+template <int W>
+int DigitAt(const DecimalWords<W>& d, int k) {
+  if (k < 0 || k >= DecimalWords<W>::kDigits) return 0;
+  return static_cast<int>((d.w[k / 16] >> (4 * (k % 16))) & 0xF);
+}
+
 // Keeps digits 0 .. n-1.
-void KeepLow(DecimalWords& d, int n, int used = kWords);
-// a += b (the carry out of the top word used is dropped).
-void Add(DecimalWords& a, const DecimalWords& b, int used = kWords);
-// a -= b for a >= b.
-void Subtract(DecimalWords& a, const DecimalWords& b, int used = kWords);
+template <int W>
+void KeepLow(DecimalWords<W>& d, int n) {
+  for (int k = 0; k < W; ++k)
+    d.w[k] = detail::LowNibbles(d.w[k], n - 16 * k);
+}
+
+// d * 10^n; digits pushed past the top are lost.
+template <int W>
+void ShiftUp(DecimalWords<W>& d, int n) {
+  if (n <= 0) return;
+  if (n >= DecimalWords<W>::kDigits) {
+    d = DecimalWords<W>{};
+    return;
+  }
+  const int words = n / 16;
+  const int bits = 4 * (n % 16);
+  for (int k = W - 1; k >= 0; --k) {
+    const int from = k - words;
+    std::uint64_t v = from >= 0 ? d.w[from] << bits : 0;
+    if (bits != 0 && from - 1 >= 0) v |= d.w[from - 1] >> (64 - bits);
+    d.w[k] = v;
+  }
+}
+
+// floor(d / 10^n).
+template <int W>
+void ShiftDown(DecimalWords<W>& d, int n) {
+  if (n <= 0) return;
+  if (n >= DecimalWords<W>::kDigits) {
+    d = DecimalWords<W>{};
+    return;
+  }
+  const int words = n / 16;
+  const int bits = 4 * (n % 16);
+  for (int k = 0; k < W; ++k) {
+    const int from = k + words;
+    std::uint64_t v = from < W ? d.w[from] >> bits : 0;
+    if (bits != 0 && from + 1 < W) v |= d.w[from + 1] << (64 - bits);
+    d.w[k] = v;
+  }
+}
+
+// a += b + carry (the carry out of the top word is dropped).
+template <int W>
+void Add(DecimalWords<W>& a, const DecimalWords<W>& b, unsigned carry = 0) {
+  for (int k = 0; k < W; ++k)
+    a.w[k] = detail::AddWord(a.w[k], b.w[k], carry, &carry);
+}
+
+// a -= b for a >= b: a plus the ten's complement of b.
+template <int W>
+void Subtract(DecimalWords<W>& a, const DecimalWords<W>& b) {
+  DecimalWords<W> complement;
+  for (int k = 0; k < W; ++k)
+    complement.w[k] = detail::kNines - b.w[k];
+  Add(a, complement, 1);
+}
+
+// Widens (or narrows, dropping high words) to another word count.
+template <int To, int From>
+DecimalWords<To> Resize(const DecimalWords<From>& d) {
+  DecimalWords<To> out{};
+  for (int k = 0; k < To && k < From; ++k)
+    out.w[k] = d.w[k];
+  return out;
+}
+
+// ---- Blocks --------------------------------------------------------------------------------
+
+// Reads n (which HasDigits, TotLen below 16 * W) when every digit nibble is 0..9 and the sign
+// nibble is 0xF or 0xD; false otherwise (the caller takes the digit-row way).
+template <int W>
+bool Read(const RtObject* n, Operand<W>* out) {
+  const int tot = TotLen(n);
+  DecimalWords<W>& d = out->digits;
+  d = DecimalWords<W>{};
+  const std::uint8_t* s = n->Storage;
+  std::uint8_t sign;
+  if (IsZoned(n)) {
+    sign = static_cast<std::uint8_t>(s[tot - 1] >> 4);
+    // Eight bytes at a time from the end, eight digits each.
+    for (int end = tot, g = 0; end > 0 && g < 2 * W; end -= 8, ++g) {
+      const std::uint64_t nibbles =
+          detail::BytesToNibbles(detail::LoadBigEndianPart(s, end > 8 ? end - 8 : 0, end));
+      d.w[g / 2] |= nibbles << (32 * (g % 2));
+    }
+  } else {
+    // Eight bytes at a time from the end: sixteen nibbles, the lowest being the sign or the
+    // previous word's top digit.
+    const int size = tot / 2 + 1;
+    sign = static_cast<std::uint8_t>(s[size - 1] & 0x0F);
+    std::uint64_t below = 0;
+    int k = 0;
+    for (int end = size; end > 0 && k <= W; end -= 8, ++k) {
+      const std::uint64_t raw = detail::LoadBigEndianPart(s, end > 8 ? end - 8 : 0, end);
+      if (k > 0) d.w[k - 1] = (below >> 4) | (raw << 60);
+      below = raw;
+    }
+    if (k <= W) d.w[k - 1] = below >> 4;
+    KeepLow(d, tot);
+  }
+  if (sign != kSignPositive && sign != kSignNegative) return false;
+  for (int k = 0; k < W; ++k) {
+    if (detail::HasNibbleAboveNine(d.w[k])) return false;
+  }
+  out->negative = sign == kSignNegative;
+  return true;
+}
+
+// Writes the low TotLen(t) digits of d (TotLen(t) at most 16 * W) into t's block in t's
+// format, with the sign nibble.
+template <int W>
+void Write(RtObject* t, DecimalWords<W> d, std::uint8_t sign) {
+  const int tot = TotLen(t);
+  KeepLow(d, tot);
+  std::uint8_t* s = t->Storage;
+  if (IsZoned(t)) {
+    for (int end = tot, g = 0; end > 0 && g < 2 * W; end -= 8, ++g) {
+      const auto nibbles = static_cast<std::uint32_t>(d.w[g / 2] >> (32 * (g % 2)));
+      detail::StoreBigEndianPart(s, end > 8 ? end - 8 : 0, end,
+                                 detail::NibblesToBytes(nibbles) | 0xF0F0F0F0F0F0F0F0ULL);
+    }
+    s[tot - 1] = static_cast<std::uint8_t>((sign << 4) | (s[tot - 1] & 0x0F));
+    return;
+  }
+  const int size = tot / 2 + 1;
+  std::uint64_t below = sign & 0x0F;
+  for (int end = size, k = 0; end > 0; end -= 8, ++k) {
+    const std::uint64_t raw = (k < W ? d.w[k] << 4 : 0) | below;
+    below = k < W ? d.w[k] >> 60 : 0;
+    detail::StoreBigEndianPart(s, end > 8 ? end - 8 : 0, end, raw);
+  }
+}
+
+// t := exact (with `precision` decimals), truncated or rounded half up (RoundMode 1) on the
+// first dropped digit. Digits left of t's window are refused under OverflowCheck 1 (Numeric
+// Overflow, t unchanged, false) and dropped otherwise. A zero result takes the positive sign as
+// `rule` says. W must leave room for t's digits and for a rounding carry above exact's.
+template <int W>
+bool FitResult(const DecimalWords<W>& exact, int precision, bool negative, RtObject* t,
+               ZeroRule rule) {
+  const int tot = TotLen(t);
+  DecimalWords<W> kept = exact;
+  bool overflow;
+  if (precision > t->Precision) {
+    const int drop = precision - t->Precision;
+    const int first = DigitAt(kept, drop - 1);
+    ShiftDown(kept, drop);
+    if (Rt().RoundMode == 1 && first >= 5) Add(kept, DecimalWords<W>{}, 1);
+    overflow = DigitCount(kept) > tot;
+  } else {
+    const int shift = t->Precision - precision;
+    overflow = DigitCount(kept) + shift > tot && !IsZero(kept);
+    KeepLow(kept, tot - shift);
+    ShiftUp(kept, shift);
+  }
+  if (overflow && Rt().OverflowCheck == 1) {
+    RtRaise(RtError::NumericOverflow);
+    return false;
+  }
+  bool zero;
+  if (rule == ZeroRule::kWholeValue && overflow) {
+    zero = false;
+  } else {
+    KeepLow(kept, tot);
+    zero = IsZero(kept);
+  }
+  Write(t, kept, zero || !negative ? kSignPositive : kSignNegative);
+  return true;
+}
 
 // ---- Base 10^8 limbs -------------------------------------------------------------------
 
@@ -83,9 +375,42 @@ struct Limbs {
   std::uint32_t v[kMaxLimbs];
 };
 
-void ToLimbs(const DecimalWords& d, Limbs* out);
-// False when the value has more than kDigits digits.
-bool FromLimbs(const Limbs& l, DecimalWords* out);
+// Eight BCD digits to their value, and back.
+inline std::uint32_t BcdToBinary(std::uint32_t x) {
+  x = (x & 0x0F0F0F0F) + ((x >> 4) & 0x0F0F0F0F) * 10;
+  x = (x & 0x00FF00FF) + ((x >> 8) & 0x00FF00FF) * 100;
+  return (x & 0xFFFF) + (x >> 16) * 10000;
+}
+inline std::uint32_t BinaryToBcd(std::uint32_t v) {
+  // Four digits in each 32-bit lane, then two in each 16-bit lane, then one in each byte.
+  std::uint64_t y = (static_cast<std::uint64_t>(v / 10000) << 32) | (v % 10000);
+  std::uint64_t q = ((y * 5243) >> 19) & 0x0000007F0000007FULL;
+  y = (q << 16) | (y - q * 100);
+  q = ((y * 103) >> 10) & 0x000F000F000F000FULL;
+  y = (q << 8) | (y - q * 10);
+  return detail::BytesToNibbles(y);
+}
+
+template <int W>
+void ToLimbs(const DecimalWords<W>& d, Limbs* out) {
+  int n = 0;
+  for (int k = 0; k < W; ++k) {
+    out->v[2 * k] = BcdToBinary(static_cast<std::uint32_t>(d.w[k]));
+    out->v[2 * k + 1] = BcdToBinary(static_cast<std::uint32_t>(d.w[k] >> 32));
+    if (d.w[k] != 0) n = 2 * k + 2;
+  }
+  out->n = n;
+}
+
+// The low 16 * W digits of l.
+template <int W>
+DecimalWords<W> FromLimbs(const Limbs& l) {
+  DecimalWords<W> out{};
+  for (int i = 0; i < l.n && i < 2 * W; ++i)
+    out.w[i / 2] |= static_cast<std::uint64_t>(BinaryToBcd(l.v[i])) << (32 * (i % 2));
+  return out;
+}
+
 // a * b; a.n + b.n must not exceed kMaxLimbs.
 void Multiply(const Limbs& a, const Limbs& b, Limbs* out);
 // floor(num / den) for den != 0; num.n + 1 must not exceed kMaxLimbs.
