@@ -100,12 +100,8 @@ std::int32_t CutSelection(ControlHandle control, WindowHandle window) {
 
 std::int32_t PasteClipboard(ControlHandle control, WindowHandle window) {
   if (std::int32_t result; !EditableNumber(control, &result)) return result;
-  TextSelection selection;
-  if (!StoreWindowSelection(control, window, &selection)) {
-    return RaiseCtlError(CtlError::HostPointerNull);
-  }
   EditTexts texts;
-  if (std::int32_t result; !ReadEditTexts(control, window, selection, &texts, &result)) {
+  if (std::int32_t result; !ReadEditTextsAtSelection(control, window, &texts, &result)) {
     return result;
   }
 

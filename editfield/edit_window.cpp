@@ -6,6 +6,7 @@
 #include "editfield/display.hpp"
 #include "editfield/shown_number.hpp"
 #include "host/binding.hpp"
+#include "host/ctl_errors.hpp"
 #include "host/messages.hpp"
 #include "registry/number_registry.hpp"
 
@@ -74,6 +75,16 @@ bool ReadEditTexts(ControlHandle control, WindowHandle window, TextSelection sel
   texts->displayLength = static_cast<int>(std::strlen(texts->display));
   texts->selection = ClampSelection(selection, texts->displayLength);
   return true;
+}
+
+bool ReadEditTextsAtSelection(ControlHandle control, WindowHandle window, EditTexts* texts,
+                              std::int32_t* result) {
+  TextSelection selection;
+  if (!StoreWindowSelection(control, window, &selection)) {
+    *result = RaiseCtlError(CtlError::HostPointerNull);
+    return false;
+  }
+  return ReadEditTexts(control, window, selection, texts, result);
 }
 
 std::int32_t SpliceAndCommit(const EditTexts& texts, int start, int length, const char* insertion,

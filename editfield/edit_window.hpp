@@ -61,6 +61,10 @@ struct EditTexts {
 bool ReadEditTexts(ControlHandle control, WindowHandle window, TextSelection selection,
                    EditTexts* texts, std::int32_t* result);
 
+// The same with the window's selection, which is stored in SelStart and SelLength first.
+bool ReadEditTextsAtSelection(ControlHandle control, WindowHandle window, EditTexts* texts,
+                              std::int32_t* result);
+
 // Replaces display characters start..start+length-1 by the digits of insertion, keeping the
 // caret in front of the digits after the edit, and commits the value text this makes.
 std::int32_t SpliceAndCommit(const EditTexts& texts, int start, int length, const char* insertion,

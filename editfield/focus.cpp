@@ -3,7 +3,6 @@
 #include "editfield/display.hpp"
 #include "editfield/edit_state.hpp"
 #include "editfield/edit_window.hpp"
-#include "editfield/shown_number.hpp"
 #include "engine/compare.hpp"
 #include "host/binding.hpp"
 #include "host/host_texts.hpp"
@@ -18,14 +17,18 @@ namespace {
 // The caret goes to the units position of a zero value, else stays on the digit position of
 // SelStart; a selection is left as it is.
 void PlaceCaretOnFocus(ControlHandle control, WindowHandle window) {
-  ShownNumber shown;
-  if (std::int32_t ignored; !FetchShownNumber(control, &shown, &ignored)) return;
-  NumberSlot& slot = *shown.slot;
+  // A focus change reports nothing: a control whose number is not whole is left as it is.
+  const CtlData* data = Host().HostDerefControl(control);
+  if (data == nullptr || SlotCheck(data->NumID, data->ArrayDimension) != CtlError::None ||
+      data->NumID < 1) {
+    return;
+  }
+  NumberSlot& slot = *SlotAt(data->NumID);
   ClearSlotFlag(slot, slotflags::kPendingMinus);
-  if (shown.data->SelLength > 0) return;
-  const int before = shown.data->DigitsBeforeDP;
-  const int after = shown.data->DigitsAfterDP;
-  const int selStart = shown.data->SelStart;
+  if (data->SelLength > 0) return;
+  const int before = data->DigitsBeforeDP;
+  const int after = data->DigitsAfterDP;
+  const int selStart = data->SelStart;
   char display[kWindowTextMax + 1];
   ReadWindowText(window, display);
   if (NumIsZero(slot.scalar) != 0) {

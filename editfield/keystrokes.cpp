@@ -234,12 +234,8 @@ std::int32_t TypeCharacter(ControlHandle control, WindowHandle window, std::uint
   // The event code may drop the character; another code it sets does not change it.
   if (keyAscii == 0) return 0;
 
-  TextSelection selection;
-  if (!StoreWindowSelection(control, window, &selection)) {
-    return RaiseCtlError(CtlError::HostPointerNull);
-  }
   EditTexts texts;
-  if (std::int32_t result; !ReadEditTexts(control, window, selection, &texts, &result)) {
+  if (std::int32_t result; !ReadEditTextsAtSelection(control, window, &texts, &result)) {
     return result;
   }
   if (ch >= '0' && ch <= '9') return TypeDigit(texts, static_cast<char>(ch));
@@ -257,12 +253,8 @@ std::int32_t TypeCharacter(ControlHandle control, WindowHandle window, std::uint
 std::int32_t PressKeyDown(ControlHandle control, WindowHandle window, std::uint16_t virtualKey,
                           LongParam keyData) {
   VbHost& host = Host();
-  TextSelection selection;
-  if (!StoreWindowSelection(control, window, &selection)) {
-    return RaiseCtlError(CtlError::HostPointerNull);
-  }
   EditTexts texts;
-  if (std::int32_t result; !ReadEditTexts(control, window, selection, &texts, &result)) {
+  if (std::int32_t result; !ReadEditTextsAtSelection(control, window, &texts, &result)) {
     return result;
   }
   auto passOn = [&](std::uint16_t asKey) {

@@ -102,12 +102,8 @@ std::int32_t SetSelText(ControlHandle control, WindowHandle window, LongParam va
   // EditProtect keeps the value from every edit but a program's own ValueString.
   if (IsTrue16(data->EditProtect) || inserted[0] == '\0') return 0;
 
-  TextSelection selection;
-  if (!StoreWindowSelection(control, window, &selection)) {
-    return RaiseCtlError(CtlError::HostPointerNull);
-  }
   EditTexts texts;
-  if (std::int32_t result; !ReadEditTexts(control, window, selection, &texts, &result)) {
+  if (std::int32_t result; !ReadEditTextsAtSelection(control, window, &texts, &result)) {
     return result;
   }
   char digits[kInsertedDigitsMax + 1];
