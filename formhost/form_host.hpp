@@ -8,6 +8,11 @@
 // as HostRuntimeError, thrown when the module's control procedure has returned.
 //
 // One host exists at a time: the module's state is module-wide.
+//
+// Its parts: what programs hold (program_api.hpp), each control's property values and their
+// conversions (property_store.hpp), the host's strings (host_strings.hpp), data sources
+// (data_source.hpp), its errors (host_errors.hpp) and the property protocol of the model's flags
+// (form_host_properties.cpp).
 #pragma once
 
 #include <cstdint>
@@ -16,11 +21,9 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "formhost/data_source.hpp"
