@@ -38,8 +38,8 @@ void SetFormattingRect(ControlHandle control, WindowHandle window) {
   Platform().SendMessage(window, EM_SETRECT, 0, PointerParam(&rect));
 }
 
-std::uint32_t TranslateSystemColor(ControlHandle control, std::uint8_t index) {
-  return Host().HostTranslateColor(control, kSystemColorFlag | index);
+std::uint32_t TranslateSystemColor(ControlHandle control, std::int16_t index) {
+  return Host().HostTranslateColor(control, kSystemColorFlag | static_cast<std::uint32_t>(index));
 }
 
 // One ring of the edge: dark pen on the left and top, light pen on the right and bottom. The
@@ -85,10 +85,10 @@ void DrawSunkenEdge(ControlHandle control, WindowHandle window) {
 
 EdgeColors FrameEdgeColors(ControlHandle control) {
   if (IsVersion1Host()) return kFixedEdgeColors;
-  return EdgeColors{TranslateSystemColor(control, kSysColorButtonHighlight),
-                    TranslateSystemColor(control, kSysColorButtonShadow),
-                    TranslateSystemColor(control, kSysColorButtonFace),
-                    TranslateSystemColor(control, kSysColorWindowFrame)};
+  return EdgeColors{TranslateSystemColor(control, COLOR_BTNHIGHLIGHT),
+                    TranslateSystemColor(control, COLOR_BTNSHADOW),
+                    TranslateSystemColor(control, COLOR_BTNFACE),
+                    TranslateSystemColor(control, COLOR_WINDOWFRAME)};
 }
 
 std::uint32_t ResolveHostColor(ControlHandle control, HostColor color) {

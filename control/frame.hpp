@@ -27,10 +27,6 @@ struct EdgeColors {
   std::uint32_t face;       // inner ring, bottom and right
   std::uint32_t frame;      // inner ring, top and left
 };
-inline constexpr std::uint8_t kSysColorButtonHighlight = 20;
-inline constexpr std::uint8_t kSysColorButtonShadow = 16;
-inline constexpr std::uint8_t kSysColorButtonFace = 15;
-inline constexpr std::uint8_t kSysColorWindowFrame = 6;
 inline constexpr EdgeColors kFixedEdgeColors{0xFFFFFF, 0x808080, 0xC0C0C0, 0x000000};
 
 // The edge colours for the bound host: translated system colours, or the fixed ones on a

@@ -149,6 +149,12 @@ std::int32_t WindowSystem::EditProc(WindowHandle window, std::uint16_t message,
       ReplaceSelection(window, pasted);
       return 0;
     }
+    case WM_NCPAINT:
+      PaintBorder(window);
+      return 0;
+    case WM_PAINT:
+      PaintEditClient(window);
+      return 0;
     case WM_SETFONT:
       w->font = wordParam;
       return 0;

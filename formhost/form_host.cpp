@@ -15,7 +15,6 @@ namespace {
 
 constexpr char kFormClass[] = "TarvexHostForm";
 constexpr char kDialogClass[] = "TarvexHostDialog";
-constexpr std::uint16_t kIdOk = 1;
 
 // The module's state is module-wide: one host may load it at a time.
 bool& HostAlive() {
@@ -130,8 +129,14 @@ Form& FormHost::CreateForm(std::string name) {
   auto form = std::unique_ptr<Form>(new Form());
   form->host_ = this;
   form->name_ = std::move(name);
-  form->window_ =
-      windows_.CreateWindow(kFormClass, form->name_.c_str(), 0, 0, 0, 640, 480, 0, 0, instance_, 0);
+  // The form reflects its controls' colour requests to them, as HostMsgCtlColor.
+  form->window_ = windows_.CreateWindowWithHandler(
+      kFormClass, 0, 0, instance_,
+      [this](WindowHandle w, std::uint16_t m, std::uint16_t wp, LongParam lp) {
+        return FormWindowMessage(w, m, wp, lp);
+      },
+      Rect{0, 0, 640, 480});
+  windows_.SetWindowTextDirect(form->window_, form->name_);
   windows_.SetActiveWindow(form->window_);
   forms_.push_back(std::move(form));
   return *forms_.back();
@@ -174,7 +179,7 @@ Control& FormHost::NewControl(Form& form, std::string name, const SavedPropertie
   const Rect placement{8, static_cast<std::int16_t>(8 + 32 * index), 168,
                        static_cast<std::int16_t>(32 + 32 * index)};
   const WindowHandle window = windows_.CreateWindowWithHandler(
-      model_.parentClass.c_str(), model_.windowStyle, form.window_, instance_,
+      model_.parentClass.c_str(), WindowStyle(entry), form.window_, instance_,
       [this, handle](WindowHandle w, std::uint16_t m, std::uint16_t wp, LongParam lp) {
         return DeliverWindowMessage(handle, w, m, wp, lp);
       },
@@ -207,6 +212,9 @@ Control& FormHost::NewControl(Form& form, std::string name, const SavedPropertie
 void FormHost::DestroyControl(Control& control) {
   ProgramCall call(*this);
   if (ControlEntry* entry = Entry(control.handle())) windows_.DestroyWindow(entry->window);
+  if (ControlEntry* entry = Entry(control.handle()); entry != nullptr && entry->brush != 0) {
+    windows_.DeleteObject(entry->brush);
+  }
   Forget(control);
   call.Finish();
 }
@@ -325,7 +333,9 @@ std::int32_t FormHost::HostDefControlProc(ControlHandle control, WindowHandle wi
     case HostMsgHelp:
     case HostMsgDataAvailable:
     case HostMsgDataRequest:
+      break;
     case HostMsgCtlColor:
+      result = static_cast<std::int32_t>(AnswerColors(control, wordParam));
       break;
     default:
       result = windows_.CallClassProc(window, message, wordParam, longParam);
@@ -333,6 +343,43 @@ std::int32_t FormHost::HostDefControlProc(ControlHandle control, WindowHandle wi
   }
   MoveRecord(control);
   return result;
+}
+
+GdiHandle FormHost::AnswerColors(ControlHandle control, GdiHandle dc) {
+  ControlEntry* entry = Entry(control);
+  if (entry == nullptr) return 0;
+  auto color = [&](std::uint16_t code) {
+    const auto* value = std::get_if<std::int64_t>(&entry->properties.Standard(code));
+    return HostTranslateColor(control, value == nullptr ? 0 : static_cast<HostColor>(*value));
+  };
+  const std::uint32_t back = color(model::kStdPropBackColor);
+  windows_.SetTextColor(dc, color(model::kStdPropForeColor));
+  windows_.SetBkColor(dc, back);
+  // One brush a control, made again when its colour changes.
+  if (entry->brush == 0 || windows_.ColorOf(entry->brush) != back) {
+    if (entry->brush != 0) windows_.DeleteObject(entry->brush);
+    entry->brush = windows_.CreateSolidBrush(back);
+  }
+  return entry->brush;
+}
+
+std::int32_t FormHost::FormWindowMessage(WindowHandle form, std::uint16_t message,
+                                         std::uint16_t wordParam, LongParam longParam) {
+  if (message == WM_CTLCOLOR) {
+    const auto child = static_cast<WindowHandle>(LowWord(longParam));
+    for (const auto& [handle, entry] : controls_) {
+      if (entry.window == child)
+        return CallControlProc(handle, HostMsgCtlColor, wordParam, longParam);
+    }
+  }
+  return windows_.CallClassProc(form, message, wordParam, longParam);
+}
+
+std::uint32_t FormHost::WindowStyle(ControlEntry& entry) {
+  const auto* border =
+      std::get_if<std::int64_t>(&entry.properties.Standard(model::kStdPropBorderStyle));
+  const bool bordered = border != nullptr && *border != 0;
+  return bordered ? model_.windowStyle | WS_BORDER : model_.windowStyle & ~WS_BORDER;
 }
 
 HostErrorCode FormHost::HostFireEvent(ControlHandle control, std::uint16_t eventIndex,
@@ -440,23 +487,57 @@ std::int16_t FormHost::HostSetErrorMessage(std::int16_t number, const char* text
 
 std::int16_t FormHost::HostDialogBox(ModuleInstance instance, const char* templateName,
                                      DialogProc procedure, LongParam initParam) {
-  dialogsRun_.push_back(BoundedText(templateName));
-  if (procedure == nullptr) return -1;
-  const WindowHandle dialog = windows_.CreateWindow(kDialogClass, templateName, WS_POPUP, 0, 0, 0,
-                                                    0, 0, 0, instance, initParam);
+  ShownDialog shown;
+  shown.name = BoundedText(templateName);
+  const DialogTemplate* found =
+      image_.resources == nullptr ? nullptr : FindDialog(*image_.resources, shown.name);
+  if (found != nullptr) {
+    shown.caption = BoundedText(found->caption);
+    shown.width = found->width;
+    shown.height = found->height;
+    for (const DialogItem& item : found->items) {
+      shown.items.push_back(ShownDialog::Item{item.windowClass, item.id, BoundedText(item.text),
+                                              item.x, item.y, item.width, item.height});
+    }
+  }
+  dialogsShown_.push_back(shown);
+  // No template or no procedure: the dialog does not open.
+  if (found == nullptr || procedure == nullptr) return -1;
+  // A dialog unit is a quarter of the font's average width and an eighth of its height.
+  const auto pixelsX = [](std::int16_t units) {
+    return static_cast<std::int16_t>(units * kCharWidth / 4);
+  };
+  const auto pixelsY = [](std::int16_t units) {
+    return static_cast<std::int16_t>(units * kCharHeight / 8);
+  };
+  const WindowHandle dialog = windows_.CreateWindow(
+      kDialogClass, shown.caption.c_str(), found->style, pixelsX(found->x), pixelsY(found->y),
+      pixelsX(found->width), pixelsY(found->height), 0, 0, instance, initParam);
   if (dialog == 0) return -1;
   procedure(dialog, WM_INITDIALOG, 0, initParam);
-  if (!windows_.DialogResult(dialog)) {
+  ModalDialog running(windows_, dialog, procedure, shown);
+  if (!running.Ended()) {
     if (dialogDriver_) {
-      dialogDriver_(dialog, procedure);
+      dialogDriver_(running);
     } else {
-      procedure(dialog, WM_COMMAND, kIdOk, 0);
+      running.Command(IDOK);
     }
   }
   // A dialog its procedure never ended is closed by the host.
   const std::int16_t result = windows_.DialogResult(dialog).value_or(-1);
   windows_.DestroyWindow(dialog);
+  dialogsShown_.back().result = result;
   return result;
+}
+
+ReadResult<Picture> FormHost::ToolboxPicture() const {
+  const BitmapResource* bitmap =
+      image_.resources == nullptr ? nullptr : FindBitmap(*image_.resources, model_.pictureId);
+  if (bitmap == nullptr) {
+    return ReadResult<Picture>{std::nullopt,
+                               "the module has no picture " + std::to_string(model_.pictureId)};
+  }
+  return DecodeBitmap(bitmap->bytes);
 }
 
 std::uint16_t FormHost::HostVersion() {

@@ -27,15 +27,18 @@
 #include <vector>
 
 #include "formhost/data_source.hpp"
+#include "formhost/dialogs.hpp"
 #include "formhost/host_errors.hpp"
 #include "formhost/host_strings.hpp"
 #include "formhost/intl_settings.hpp"
 #include "formhost/model/model_reader.hpp"
+#include "formhost/module_resources.hpp"
 #include "formhost/program_api.hpp"
 #include "formhost/property_store.hpp"
 #include "formhost/window_system.hpp"
 #include "host/ctl_data.hpp"
 #include "host/handles.hpp"
+#include "host/messages.hpp"
 #include "host/module.hpp"
 #include "host/vb_host.hpp"
 
@@ -71,10 +74,14 @@ class FormHost : public VbHost {
   std::size_t LiveStrings() const { return strings_.Live(); }
   std::size_t LiveLongStrings() const { return strings_.LiveLong(); }
   int BadStringReleases() const { return strings_.BadReleases(); }
-  const std::vector<std::string>& DialogsRun() const { return dialogsRun_; }
-  // Run for each modal dialog after WM_INITDIALOG; the default presses OK (command 1).
-  using DialogDriver = std::function<void(WindowHandle dialog, DialogProc procedure)>;
+  // Every modal dialog the module ran, oldest first, as its template describes it.
+  const std::vector<ShownDialog>& DialogsShown() const { return dialogsShown_; }
+  // Run for each modal dialog after WM_INITDIALOG, unless that ended it; the default presses
+  // OK (command 1). A dialog still open afterwards is closed by the host (result -1).
+  using DialogDriver = std::function<void(ModalDialog& dialog)>;
   void SetDialogDriver(DialogDriver driver) { dialogDriver_ = std::move(driver); }
+  // The toolbox picture the model names, from the module's resources.
+  ReadResult<Picture> ToolboxPicture() const;
   // Run for an event of any control that has no handler of its own for it, also while the
   // control is being created (a program whose handlers are found by name, not registered).
   void SetEventFallback(EventHandler handler) { eventFallback_ = std::move(handler); }
@@ -122,6 +129,7 @@ class FormHost : public VbHost {
     WindowHandle window = 0;
     std::uint32_t flags = 0;
     bool enabled = true;
+    GdiHandle brush = 0;  // of the host's colour answer
     std::map<std::string, EventHandler> handlers;
   };
   struct PendingError {
@@ -166,6 +174,13 @@ class FormHost : public VbHost {
   HostErrorCode SetProperty(ControlHandle control, std::uint16_t index, LongParam value);
   HostErrorCode GetProperty(ControlHandle control, std::uint16_t index, void* destination);
   void ApplyStandardProperty(ControlHandle control, std::uint16_t code);
+  // The window style of the control: the model's, with a border line when BorderStyle asks.
+  std::uint32_t WindowStyle(ControlEntry& entry);
+  // The host's own colours of an enabled control: its ForeColor and BackColor into the device
+  // context, and a brush of its BackColor.
+  GdiHandle AnswerColors(ControlHandle control, GdiHandle dc);
+  std::int32_t FormWindowMessage(WindowHandle form, std::uint16_t message, std::uint16_t wordParam,
+                                 LongParam longParam);
 
   // The program side of properties and creation.
   void ProgramSet(Control& control, const PropertyDescription& p, const PropertyValue& value);
@@ -194,7 +209,7 @@ class FormHost : public VbHost {
   std::map<ControlHandle, ControlEntry> controls_;
   std::map<ControlHandle, DataSource*> dataSources_;
   ControlHandle nextControl_ = 0x00010001;
-  std::vector<std::string> dialogsRun_;
+  std::vector<ShownDialog> dialogsShown_;
   DialogDriver dialogDriver_;
   EventHandler eventFallback_;
 

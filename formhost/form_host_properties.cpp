@@ -16,6 +16,7 @@ void FormHost::ApplyStandardProperty(ControlHandle control, std::uint16_t code) 
     const std::string copy = text == nullptr ? std::string() : *text;
     windows_.SendMessage(entry->window, WM_SETTEXT, 0, PointerParam(copy.c_str()));
   }
+  if (code == model::kStdPropBorderStyle) windows_.SetStyle(entry->window, WindowStyle(*entry));
 }
 
 HostErrorCode FormHost::SetProperty(ControlHandle control, std::uint16_t index, LongParam value) {

@@ -1,5 +1,6 @@
 #include "formhost/painting.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "formhost/window_system.hpp"
@@ -25,9 +26,10 @@ Painter::Object* Painter::DeviceContext(GdiHandle dc) {
   return it == objects_.end() || it->second.kind != Kind::DeviceContext ? nullptr : &it->second;
 }
 
-GdiHandle Painter::NewDeviceContext(WindowHandle window) {
+GdiHandle Painter::NewDeviceContext(WindowHandle window, bool wholeWindow) {
   Object dc{Kind::DeviceContext};
   dc.window = window;
+  dc.wholeWindow = wholeWindow;
   dc.font = systemFont_;
   return Add(dc);
 }
@@ -129,6 +131,12 @@ bool Painter::Metrics(GdiHandle dc, TextMetrics* metrics) const {
   return true;
 }
 
+std::optional<Painter::DeviceContextInfo> Painter::DeviceContextOf(GdiHandle dc) const {
+  auto d = objects_.find(dc);
+  if (d == objects_.end() || d->second.kind != Kind::DeviceContext) return std::nullopt;
+  return DeviceContextInfo{d->second.window, d->second.wholeWindow};
+}
+
 std::uint32_t Painter::TextColor(GdiHandle dc) const {
   auto d = objects_.find(dc);
   return d == objects_.end() ? 0 : d->second.textColor;
@@ -147,11 +155,11 @@ std::uint32_t Painter::Color(GdiHandle penOrBrush) const {
 // ---------------------------------------------------------------- the window layer's services
 
 GdiHandle WindowSystem::GetDC(WindowHandle window) {
-  return IsWindow(window) ? painter_.NewDeviceContext(window) : 0;
+  return IsWindow(window) ? painter_.NewDeviceContext(window, false) : 0;
 }
 
 GdiHandle WindowSystem::GetWindowDC(WindowHandle window) {
-  return GetDC(window);
+  return IsWindow(window) ? painter_.NewDeviceContext(window, true) : 0;
 }
 
 void WindowSystem::ReleaseDC(WindowHandle, GdiHandle dc) {
@@ -183,7 +191,18 @@ void WindowSystem::MoveTo(GdiHandle dc, std::int16_t x, std::int16_t y) {
 }
 
 void WindowSystem::LineTo(GdiHandle dc, std::int16_t x, std::int16_t y) {
+  const std::size_t before = painter_.Lines().size();
   painter_.LineTo(dc, x, y);
+  const auto context = painter_.DeviceContextOf(dc);
+  if (painter_.Lines().size() == before || !context) return;
+  Window* w = Find(context->window);
+  if (w == nullptr) return;
+  const LineRecord& line = painter_.Lines().back();
+  const std::int16_t dx = context->wholeWindow ? 0 : w->clientOffset.x;
+  const std::int16_t dy = context->wholeWindow ? 0 : w->clientOffset.y;
+  w->strokes.push_back(
+      {line.rgb, static_cast<std::int16_t>(line.x0 + dx), static_cast<std::int16_t>(line.y0 + dy),
+       static_cast<std::int16_t>(line.x1 + dx), static_cast<std::int16_t>(line.y1 + dy)});
 }
 
 std::uint32_t WindowSystem::SetTextColor(GdiHandle dc, std::uint32_t rgb) {
@@ -228,6 +247,77 @@ std::uint32_t WindowSystem::GetSysColor(std::int16_t index) {
       0xE1FFFF,  // 24 tooltip background
   };
   return index >= 0 && index < 25 ? kColors[index] : 0;
+}
+
+// ---------------------------------------------------------------- default painting
+
+void WindowSystem::PaintBorder(WindowHandle window) {
+  const Window* w = Find(window);
+  if (w == nullptr || (w->style & WS_BORDER) == 0) return;
+  const auto right = static_cast<std::int16_t>(w->rect.right - w->rect.left - 1);
+  const auto bottom = static_cast<std::int16_t>(w->rect.bottom - w->rect.top - 1);
+  const GdiHandle dc = GetWindowDC(window);
+  const GdiHandle pen = CreatePen(PS_SOLID, 0, GetSysColor(COLOR_WINDOWFRAME));
+  const GdiHandle old = SelectObject(dc, pen);
+  MoveTo(dc, 0, 0);
+  LineTo(dc, right, 0);
+  LineTo(dc, right, bottom);
+  LineTo(dc, 0, bottom);
+  LineTo(dc, 0, 0);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+  ReleaseDC(window, dc);
+}
+
+void WindowSystem::PaintEditClient(WindowHandle window) {
+  const GdiHandle dc = GetDC(window);
+  GdiHandle brush = 0;
+  if (const Window* w = Find(window); w != nullptr && w->parent != 0) {
+    brush = static_cast<GdiHandle>(
+        SendMessage(w->parent, WM_CTLCOLOR, static_cast<std::uint16_t>(dc),
+                    MakeLong(static_cast<std::uint16_t>(window), CTLCOLOR_EDIT)));
+  }
+  // The answer may have removed the window.
+  Window* w = Find(window);
+  if (w == nullptr) {
+    ReleaseDC(window, dc);
+    return;
+  }
+  WindowPicture& p = w->painted;
+  p.clientPainted = true;
+  const bool answered = brush != 0 && painter_.IsObject(brush);
+  p.background = answered ? painter_.Color(brush) : GetSysColor(COLOR_WINDOW);
+  p.textColor = answered ? painter_.TextColor(dc) : GetSysColor(COLOR_WINDOWTEXT);
+  TextMetrics font{kCharHeight, kCharWidth};
+  const GdiHandle old = w->font != 0 ? SelectObject(dc, w->font) : 0;
+  GetTextMetrics(dc, &font);
+  if (old != 0) SelectObject(dc, old);
+  p.cellWidth = font.aveCharWidth;
+  p.cellHeight = font.height;
+  p.formatRect = w->formatRect;
+  p.rightAligned = (w->style & ES_RIGHT) != 0;
+  p.text = w->text;
+  const bool focused = focus_ == window;
+  p.showSelection = focused;
+  p.selectionStart = std::min(w->anchor, w->caret);
+  p.selectionEnd = std::max(w->anchor, w->caret);
+  p.highlight = GetSysColor(COLOR_HIGHLIGHT);
+  p.highlightText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+  p.caretVisible = focused && w->caretVisible;
+  p.caret = w->caret;
+  ReleaseDC(window, dc);
+}
+
+WindowPicture WindowSystem::PictureOf(WindowHandle window) const {
+  const Window* w = Find(window);
+  if (w == nullptr) return {};
+  WindowPicture picture = w->painted;
+  picture.placement = w->rect;
+  picture.frame = w->strokes;
+  picture.client = Rect{w->clientOffset.x, w->clientOffset.y,
+                        static_cast<std::int16_t>(w->clientOffset.x + w->client.right),
+                        static_cast<std::int16_t>(w->clientOffset.y + w->client.bottom)};
+  return picture;
 }
 
 }  // namespace tarvex::formhost

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "formhost/handle_allocator.hpp"
@@ -25,7 +26,7 @@ class Painter {
 
   // A device context of the window (which the caller has checked exists); 0 when no handle is
   // free.
-  GdiHandle NewDeviceContext(WindowHandle window);
+  GdiHandle NewDeviceContext(WindowHandle window, bool wholeWindow);
   void ReleaseDeviceContext(GdiHandle dc);
   bool IsObject(GdiHandle object) const { return objects_.count(object) != 0; }
   GdiHandle StockObject(std::int16_t object) const;
@@ -46,6 +47,11 @@ class Painter {
   std::uint32_t Color(GdiHandle penOrBrush) const;
 
   const std::vector<LineRecord>& Lines() const { return lines_; }
+  struct DeviceContextInfo {
+    WindowHandle window;
+    bool wholeWindow;  // GetWindowDC: window coordinates; GetDC: client coordinates
+  };
+  std::optional<DeviceContextInfo> DeviceContextOf(GdiHandle dc) const;
   std::size_t LiveObjects() const { return objects_.size(); }
 
  private:
@@ -54,6 +60,7 @@ class Painter {
     Kind kind;
     std::uint32_t rgb = 0;
     WindowHandle window = 0;  // device contexts
+    bool wholeWindow = false;
     GdiHandle pen = 0, brush = 0, font = 0;
     std::int16_t penX = 0, penY = 0;
     std::uint32_t textColor = 0, backColor = 0xFFFFFF;

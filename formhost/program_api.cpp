@@ -1,6 +1,9 @@
 #include "formhost/program_api.hpp"
 
+#include <algorithm>
+
 #include "formhost/form_host.hpp"
+#include "formhost/picture_png.hpp"
 #include "host/messages.hpp"
 
 namespace tarvex::formhost {
@@ -55,6 +58,34 @@ Control* Form::Focus() {
 
 void Form::SetFocus(Control& control) {
   control.Focus();
+}
+
+ReadResult<Picture> Form::TakePicture() {
+  FormHost& host = *host_;
+  WindowSystem& windows = host.windows_;
+  {
+    FormHost::ProgramCall call(host);
+    // Event code run by the painting may remove controls: paint what is there, by window.
+    for (const WindowHandle window : windows.Children(window_))
+      windows.Paint(window);
+    call.Finish();
+  }
+  std::vector<WindowPicture> pictures;
+  int width = 0;
+  int height = 0;
+  for (const WindowHandle window : windows.Children(window_)) {
+    pictures.push_back(windows.PictureOf(window));
+    width = std::max<int>(width, pictures.back().placement.right);
+    height = std::max<int>(height, pictures.back().placement.bottom);
+  }
+  return RenderWindows(pictures, width + kPictureMargin, height + kPictureMargin,
+                       windows.GetSysColor(COLOR_BTNFACE));
+}
+
+std::string Form::Snapshot(const std::string& path) {
+  const ReadResult<Picture> picture = TakePicture();
+  if (!picture) return picture.error;
+  return WritePng(*picture.value, path);
 }
 
 DataSource& Form::AddDataSource(std::string name) {
@@ -131,15 +162,8 @@ void Control::Focus() {
 void Control::Paint() {
   FormHost& host = *host_;
   const WindowHandle window = window_;
-  const ControlHandle handle = handle_;
   FormHost::ProgramCall call(host);
-  WindowSystem& windows = host.windows_;
-  windows.SendMessage(window, WM_NCPAINT, 0, 0);
-  const GdiHandle dc = windows.GetDC(window);
-  // The brush answered belongs to the control; the host only uses it.
-  host.CallControlProc(handle, HostMsgCtlColor, static_cast<std::uint16_t>(dc), 0);
-  windows.ReleaseDC(window, dc);
-  windows.SendMessage(window, WM_PAINT, 0, 0);
+  host.windows_.Paint(window);
   call.Finish();
 }
 

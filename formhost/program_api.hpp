@@ -11,11 +11,15 @@
 #include <vector>
 
 #include "formhost/data_source.hpp"
+#include "formhost/module_resources.hpp"
 #include "formhost/property_store.hpp"
 #include "formhost/window_system.hpp"
 #include "host/handles.hpp"
 
 namespace tarvex::formhost {
+
+// Pixels of form around its controls in a picture of it.
+inline constexpr int kPictureMargin = 8;
 
 class Control;
 class Form;
@@ -67,7 +71,8 @@ class Control {
   // A button press at a character position of the display text.
   void Click(int characterPosition = 0, bool rightButton = false);
   void Focus();
-  // Paints the control as the host does: the frame, the colour request, the client area.
+  // Paints the control as the window layer does: the frame, then the client area, whose colours
+  // the control chooses (through the form's colour request) or leaves to the host.
   void Paint();
   // The design environment's "..." button of a property: asks the control for its popup
   // window, shows it, runs what it posts, and closes it. False when the control gave none.
@@ -109,6 +114,12 @@ class Form {
   void SetFocus(Control& control);
 
   DataSource& AddDataSource(std::string name);
+
+  // The form as it looks: every control painted anew, drawn on the form's button-face
+  // background, with a margin of kPictureMargin pixels around the controls.
+  ReadResult<Picture> TakePicture();
+  // The picture as a PNG file; the reason on failure, empty on success.
+  std::string Snapshot(const std::string& path);
 
  private:
   friend class FormHost;

@@ -114,6 +114,7 @@ std::int32_t WindowSystem::DefWindowProc(WindowHandle window, std::uint16_t mess
   Window* w = Find(window);
   if (w == nullptr) return 0;
   if (const auto answer = TextMessage(*w, message, wordParam, longParam)) return *answer;
+  if (message == WM_NCPAINT) PaintBorder(window);
   return message == WM_NCCREATE ? 1 : 0;
 }
 
@@ -232,6 +233,7 @@ WindowHandle WindowSystem::NewWindow(const ClassEntry* entry, std::string_view c
   const WindowHandle handle = windowHandles_.Allocate(windows_);
   if (handle == 0) return 0;
   Window& w = windows_[handle];
+  w.serial = nextSerial_++;
   w.className = std::string(className);
   w.editBehaviour = entry->builtinEdit;
   w.classProc = entry->windowClass.procedure;
@@ -349,11 +351,35 @@ void WindowSystem::RecalcFrame(WindowHandle window) {
   if (Window* again = Find(window)) {
     again->client = Rect{0, 0, static_cast<std::int16_t>(proposed.right - proposed.left),
                          static_cast<std::int16_t>(proposed.bottom - proposed.top)};
+    again->clientOffset = Point16{proposed.left, proposed.top};
   }
 }
 
+std::uint32_t WindowSystem::Style(WindowHandle window) const {
+  const Window* w = Find(window);
+  return w == nullptr ? 0 : w->style;
+}
+
+void WindowSystem::SetStyle(WindowHandle window, std::uint32_t style) {
+  if (Window* w = Find(window)) w->style = style;
+}
+
+std::vector<WindowHandle> WindowSystem::Children(WindowHandle parent) const {
+  std::vector<std::pair<std::uint64_t, WindowHandle>> found;
+  for (const auto& [handle, w] : windows_) {
+    if (w.parent == parent && parent != 0) found.emplace_back(w.serial, handle);
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<WindowHandle> children;
+  for (const auto& [serial, handle] : found)
+    children.push_back(handle);
+  return children;
+}
+
 void WindowSystem::Paint(WindowHandle window) {
-  if (!IsWindow(window)) return;
+  Window* w = Find(window);
+  if (w == nullptr) return;
+  w->strokes.clear();
   SendMessage(window, WM_NCPAINT, 0, 0);
   SendMessage(window, WM_PAINT, 0, 0);
   if (Window* w = Find(window)) w->invalidations = 0;

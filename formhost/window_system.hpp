@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "formhost/clipboard_memory.hpp"
+#include "formhost/form_picture.hpp"
 #include "formhost/handle_allocator.hpp"
 #include "formhost/keyboard.hpp"
 #include "formhost/painting.hpp"
@@ -96,6 +97,7 @@ class WindowSystem : public WindowsPlatform {
   GdiHandle GetDC(WindowHandle window) override;
   GdiHandle GetWindowDC(WindowHandle window) override;
   void ReleaseDC(WindowHandle window, GdiHandle dc) override;
+  // Strokes are kept, for the window's picture, with the window they were drawn on.
   GdiHandle GetStockObject(std::int16_t object) override;
   GdiHandle CreatePen(std::int16_t style, std::int16_t width, std::uint32_t rgb) override;
   GdiHandle CreateSolidBrush(std::uint32_t rgb) override;
@@ -140,8 +142,17 @@ class WindowSystem : public WindowsPlatform {
 
   // Recomputes the client area through WM_NCCALCSIZE (after a frame change).
   void RecalcFrame(WindowHandle window);
-  // Paints an invalidated window: WM_NCPAINT, then WM_PAINT.
+  // Paints a window anew: its strokes are dropped, then WM_NCPAINT, then WM_PAINT. The default
+  // processing of WM_NCPAINT draws a window-frame line around a window with WS_BORDER; that of
+  // an edit window's WM_PAINT asks its parent for the colours (WM_CTLCOLOR) and shows its text,
+  // its selection while focused, and its caret.
   void Paint(WindowHandle window);
+  // What the window showed when it was last painted, placed in its parent.
+  WindowPicture PictureOf(WindowHandle window) const;
+  // The windows whose parent this is, oldest first.
+  std::vector<WindowHandle> Children(WindowHandle parent) const;
+  std::uint32_t Style(WindowHandle window) const;
+  void SetStyle(WindowHandle window, std::uint32_t style);
 
   // State readers.
   std::string WindowText(WindowHandle window) const;
@@ -201,6 +212,7 @@ class WindowSystem : public WindowsPlatform {
     std::uint32_t style = 0;
     Rect rect{};
     Rect client{};
+    Point16 clientOffset{};  // where the client area starts in the window
     Rect formatRect{};
     WindowHandle parent = 0;
     ModuleInstance instance = 0;
@@ -212,6 +224,9 @@ class WindowSystem : public WindowsPlatform {
     int invalidations = 0;
     bool dialogEnded = false;
     std::int16_t dialogResult = 0;
+    std::uint64_t serial = 0;          // creation order
+    std::vector<PaintStroke> strokes;  // since the last Paint, in window coordinates
+    WindowPicture painted;             // the client area's last painting
   };
   struct PostedMessage {
     WindowHandle window;
@@ -241,11 +256,14 @@ class WindowSystem : public WindowsPlatform {
   void ReplaceSelection(WindowHandle window, std::string_view text);
   void CopySelection(WindowHandle window);
   void MoveCaret(WindowHandle window, int position, bool extend);
+  void PaintBorder(WindowHandle window);
+  void PaintEditClient(WindowHandle window);
 
   std::map<std::string, ClassEntry> classes_;  // registered classes, by upper-case name
   ClassEntry editClass_;
   std::map<WindowHandle, Window> windows_;
   HandleAllocator16 windowHandles_{0x100};
+  std::uint64_t nextSerial_ = 0;
   WindowHandle focus_ = 0;
   WindowHandle activeWindow_ = 0;
   std::vector<PostedMessage> posted_;

@@ -17,6 +17,11 @@ inline constexpr std::uint16_t WM_GETTEXT = 0x000D;
 inline constexpr std::uint16_t WM_GETTEXTLENGTH = 0x000E;
 inline constexpr std::uint16_t WM_PAINT = 0x000F;
 inline constexpr std::uint16_t WM_SHOWWINDOW = 0x0018;
+// Asks a child's parent for its colours: wordParam the device context, longParam the child in
+// the low word and its kind in the high word. The answer is a brush; the colours are set in the
+// device context.
+inline constexpr std::uint16_t WM_CTLCOLOR = 0x0019;
+inline constexpr std::uint16_t CTLCOLOR_EDIT = 1;
 inline constexpr std::uint16_t WM_GETMINMAXINFO = 0x0024;
 inline constexpr std::uint16_t WM_SETFONT = 0x0030;
 inline constexpr std::uint16_t WM_GETFONT = 0x0031;

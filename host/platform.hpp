@@ -25,6 +25,16 @@ inline constexpr std::uint32_t WS_BORDER = 0x00800000u;
 inline constexpr std::uint32_t ES_RIGHT = 0x0002;
 inline constexpr std::uint32_t ES_MULTILINE = 0x0004;
 
+// System colours (GetSysColor; as host colours, 0x80000000 + the index).
+inline constexpr std::int16_t COLOR_WINDOW = 5;
+inline constexpr std::int16_t COLOR_WINDOWFRAME = 6;
+inline constexpr std::int16_t COLOR_WINDOWTEXT = 8;
+inline constexpr std::int16_t COLOR_HIGHLIGHT = 13;
+inline constexpr std::int16_t COLOR_HIGHLIGHTTEXT = 14;
+inline constexpr std::int16_t COLOR_BTNFACE = 15;
+inline constexpr std::int16_t COLOR_BTNSHADOW = 16;
+inline constexpr std::int16_t COLOR_BTNHIGHLIGHT = 20;
+
 // Window words (SetWindowWord): the instance that the window's local allocations use.
 inline constexpr std::int16_t GWW_HINSTANCE = -6;
 

@@ -455,9 +455,15 @@ TEST_F(FormHostTest, AModalDialogRunsUntilItsProcedureEndsIt) {
   dialogWindows = &host.Windows();
   EXPECT_EQ(host.HostDialogBox(0x0D00, "IDD_ABOUT", OkEndsDialog, 0), 1);
   // A dialog that only ever sees Escape is closed by the host.
-  host.SetDialogDriver([](WindowHandle d, DialogProc p) { p(d, WM_COMMAND, 2, 0); });
+  host.SetDialogDriver([](ModalDialog& d) { d.Command(IDCANCEL); });
   EXPECT_EQ(host.HostDialogBox(0x0D00, "IDD_ABOUT", OkEndsDialog, 0), -1);
-  EXPECT_EQ(host.DialogsRun(), (std::vector<std::string>{"IDD_ABOUT", "IDD_ABOUT"}));
+  ASSERT_EQ(host.DialogsShown().size(), 2u);
+  EXPECT_EQ(host.DialogsShown()[0].name, "IDD_ABOUT");
+  EXPECT_EQ(host.DialogsShown()[0].result, 1);
+  EXPECT_EQ(host.DialogsShown()[1].result, -1);
+  // A template the module does not have opens nothing.
+  EXPECT_EQ(host.HostDialogBox(0x0D00, "IDD_NONE", OkEndsDialog, 0), -1);
+  EXPECT_TRUE(host.DialogsShown().back().items.empty());
 }
 
 }  // namespace

@@ -177,6 +177,14 @@ int FormBeeps(lua_State* L, Runner& runner) {
   return 1;
 }
 
+int FormSnapshot(lua_State* L, Runner& runner) {
+  CheckForm(L, runner);
+  const std::string path(StringArg(L, 2, "file name"));
+  const std::string error = runner.form->Snapshot(path);
+  if (!error.empty()) throw ProgramError{"snapshot: " + error};
+  return 0;
+}
+
 int ControlName(lua_State* L, Runner& runner) {
   const std::string& name = runner.Find(ControlArg(L, 1)).name();
   lua_pushlstring(L, name.data(), name.size());
@@ -218,6 +226,57 @@ int ControlClick(lua_State* L, Runner& runner) {
   }
   control.Click(static_cast<int>(position));
   return 0;
+}
+
+// The design environment's "..." button of a property. When the control opens a dialog, the
+// button (default OK) is pressed in it; the answer describes the dialog, or is nil.
+int ControlPopup(lua_State* L, Runner& runner) {
+  Control& control = runner.Find(ControlArg(L, 1));
+  const std::string property(StringArg(L, 2, "property name"));
+  lua_Integer button = IDOK;
+  if (!lua_isnoneornil(L, 3)) {
+    int isInteger = 0;
+    button = lua_tointegerx(L, 3, &isInteger);
+    if (!isInteger || button < 0 || button > 0xFFFF) {
+      throw ProgramError{"bad argument #3 (button): a whole number from 0 to 65535"};
+    }
+  }
+  FormHost& host = *runner.host;
+  const std::size_t before = host.DialogsShown().size();
+  host.SetDialogDriver([button](formhost::ModalDialog& dialog) {
+    dialog.Command(static_cast<std::uint16_t>(button));
+  });
+  bool shown = false;
+  try {
+    shown = control.OpenPropertyPopup(property);
+  } catch (...) {
+    host.SetDialogDriver(nullptr);
+    throw;
+  }
+  host.SetDialogDriver(nullptr);
+  if (!shown || host.DialogsShown().size() == before) {
+    lua_pushnil(L);
+    return 1;
+  }
+  const formhost::ShownDialog& dialog = host.DialogsShown().back();
+  lua_createtable(L, 0, 6);
+  lua_pushlstring(L, dialog.name.data(), dialog.name.size());
+  lua_setfield(L, -2, "name");
+  lua_pushlstring(L, dialog.caption.data(), dialog.caption.size());
+  lua_setfield(L, -2, "caption");
+  lua_pushinteger(L, dialog.width);
+  lua_setfield(L, -2, "width");
+  lua_pushinteger(L, dialog.height);
+  lua_setfield(L, -2, "height");
+  lua_pushinteger(L, dialog.result);
+  lua_setfield(L, -2, "result");
+  lua_createtable(L, static_cast<int>(dialog.items.size()), 0);
+  for (std::size_t i = 0; i < dialog.items.size(); ++i) {
+    lua_pushlstring(L, dialog.items[i].text.data(), dialog.items[i].text.size());
+    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+  }
+  lua_setfield(L, -2, "texts");
+  return 1;
 }
 
 int ControlDisplay(lua_State* L, Runner& runner) {
@@ -496,15 +555,11 @@ void DefineControlType(lua_State* L) {
   luaL_newmetatable(L, kControlMeta);
   lua_newtable(L);  // the methods, the __index closure's upvalue
   const luaL_Reg methods[] = {
-      {"name", Guarded<ControlName>},
-      {"focus", Guarded<ControlFocus>},
-      {"type", Guarded<ControlType>},
-      {"key", Guarded<ControlKey>},
-      {"click", Guarded<ControlClick>},
-      {"display", Guarded<ControlDisplay>},
-      {"selection", Guarded<ControlSelection>},
-      {"on", Guarded<ControlOn>},
-      {nullptr, nullptr},
+      {"name", Guarded<ControlName>},           {"focus", Guarded<ControlFocus>},
+      {"type", Guarded<ControlType>},           {"key", Guarded<ControlKey>},
+      {"click", Guarded<ControlClick>},         {"display", Guarded<ControlDisplay>},
+      {"selection", Guarded<ControlSelection>}, {"on", Guarded<ControlOn>},
+      {"popup", Guarded<ControlPopup>},         {nullptr, nullptr},
   };
   luaL_setfuncs(L, methods, 0);
   lua_pushcclosure(L, Guarded<ControlIndex>, 1);
@@ -526,10 +581,15 @@ void DefineControlType(lua_State* L) {
 void DefineForm(lua_State* L, const RunOptions& options) {
   lua_newtable(L);
   const luaL_Reg functions[] = {
-      {"add", Guarded<FormAdd>},       {"load", Guarded<FormLoad>},
-      {"find", Guarded<FormFind>},     {"focus", Guarded<FormFocus>},
-      {"remove", Guarded<FormRemove>}, {"clipboard", Guarded<FormClipboard>},
-      {"beeps", Guarded<FormBeeps>},   {nullptr, nullptr},
+      {"add", Guarded<FormAdd>},
+      {"load", Guarded<FormLoad>},
+      {"find", Guarded<FormFind>},
+      {"focus", Guarded<FormFocus>},
+      {"remove", Guarded<FormRemove>},
+      {"clipboard", Guarded<FormClipboard>},
+      {"beeps", Guarded<FormBeeps>},
+      {"snapshot", Guarded<FormSnapshot>},
+      {nullptr, nullptr},
   };
   luaL_setfuncs(L, functions, 0);
   lua_pushinteger(L, options.hostVersion >> 8);
@@ -637,6 +697,20 @@ int RunFormProgram(std::string_view program, const std::string& programName,
     status = kExitProgramError;
   }
   lua_settop(L, 0);
+
+  if (!options.snapshotFile.empty()) {
+    // The form as the program leaves it, also when it stopped on an error.
+    try {
+      const std::string error = runner.form->Snapshot(options.snapshotFile);
+      if (!error.empty()) {
+        report("snapshot: " + error);
+        status = kExitProgramError;
+      }
+    } catch (const std::exception& e) {
+      report(std::string("snapshot: ") + e.what());
+      status = kExitProgramError;
+    }
+  }
 
   // The controls go while Lua can still run their handlers; errors then reach no program. From
   // here on the form's methods refuse: finalizers run by lua_close may still call them.

@@ -17,6 +17,7 @@ struct RunOptions {
   std::string intlSettingsFile;        // empty: the locale, then "." and ","
   bool moveRecords = false;            // HostOptions::moveRecords
   std::vector<std::string> arguments;  // the program's arg[1], arg[2], ...
+  std::string snapshotFile;            // non-empty: the form is saved there as a PNG at the end
 };
 
 inline constexpr int kExitSuccess = 0;

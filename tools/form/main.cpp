@@ -17,7 +17,7 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage: tarvex-form [--host-version 1|2|3] [--design] [--intl FILE] [--move-records]\n"
-    "                   [PROGRAM.lua [ARG...]]\n"
+    "                   [--snapshot FILE.png] [PROGRAM.lua [ARG...]]\n"
     "  or:  tarvex-form --help | --version\n"
     "\n"
     "Runs a form program written in Lua 5.4 against the replacement host, on one form; with no\n"
@@ -28,17 +28,22 @@ constexpr char kUsage[] =
     "  --intl FILE       takes sDecimal and sThousand from the [Intl] section of FILE\n"
     "  --move-records    moves each control's record after every host call (a check for\n"
     "                    tests: a stale record pointer then reads freed memory)\n"
+    "  --snapshot FILE   saves a picture of the form, as the program leaves it, as a PNG\n"
     "\n"
     "The program sees the global form:\n"
     "  form:add(name, {Prop = value, ...})   a newly drawn control, then the properties set\n"
     "                                        in property-index order\n"
     "  form:load(name, {Prop = value, ...})  a control made from saved properties\n"
     "  form:find(name)  form:focus()  form:remove(c)  form:clipboard([text])  form:beeps()\n"
+    "  form:snapshot(file)   a picture of the form as a PNG file\n"
     "  form.hostVersion  form.designTime\n"
     "and each control c:\n"
     "  c.Prop  c.Prop = value     through the host, as a program's property access\n"
     "  c:focus()  c:type(text)  c:key(\"Ctrl+V\")  c:click([position])\n"
     "  c:display()  c:selection()  c:name()  c:on(event, function|nil)\n"
+    "  c:popup(property [, button])  the property list's \"...\" button (--design): the\n"
+    "      dialog it opens is closed with the button (default 1, OK); the answer describes\n"
+    "      the dialog (name, caption, width, height, texts, result) or is nil\n"
     "Event handlers are c:on() functions or globals named Control_Event; they get the event's\n"
     "parameters and return the new values of its by-reference (integer) parameters.\n"
     "A host error is a Lua error value with the fields number and text.\n"
@@ -67,6 +72,10 @@ int main(int argc, char** argv) {
       options.designTime = true;
     } else if (*option == "--move-records") {
       options.moveRecords = true;
+    } else if (*option == "--snapshot") {
+      const auto file = args.OptionValue();
+      if (!file) break;
+      options.snapshotFile = *file;
     } else if (*option == "--intl") {
       const auto file = args.OptionValue();
       if (!file) break;

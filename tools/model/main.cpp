@@ -1,14 +1,18 @@
 // tarvex-model: the control's property sheet and event list, as a host learns them from the
-// model records in the module's data segment.
+// model records in the module's data segment; the module's identity and its toolbox pictures.
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "formhost/model/model_reader.hpp"
+#include "formhost/module_resources.hpp"
+#include "formhost/picture_png.hpp"
 #include "host/model/model_tables.hpp"
+#include "host/module.hpp"
 #include "tools/common/tool_options.hpp"
 #include "tools/model/markdown_reference.hpp"
 
@@ -16,6 +20,8 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: tarvex-model [--host-version 1|2|3] [--markdown]\n"
+    "  or:  tarvex-model --identity\n"
+    "  or:  tarvex-model --pictures DIR\n"
     "  or:  tarvex-model --help | --version\n"
     "\n"
     "Prints the control's model as a host learns it from the module's data segment: the\n"
@@ -27,11 +33,14 @@ constexpr const char* kUsage =
     "  --host-version N  only the model a host of version N.0 is given (N = 1, 2 or 3);\n"
     "                    without it all three models are printed, version 1 first\n"
     "  --markdown        the property and event reference as Markdown (docs/ holds it)\n"
+    "  --identity        the module's name, description and version resource, its toolbox\n"
+    "                    pictures and dialogs\n"
+    "  --pictures DIR    writes each toolbox picture to DIR/tarvex-ID.png\n"
     "  --help            this text\n"
     "  --version         the program's version\n"
     "\n"
     "The output is plain text and the same on every run. Exit status: 0 printed,\n"
-    "1 a model could not be read, 2 bad arguments.\n";
+    "1 a model or a picture could not be read or written, 2 bad arguments.\n";
 
 // The model a host of that major version learns; null after reporting why it cannot be read.
 std::optional<tarvex::formhost::ModelDescription> Learn(int majorVersion) {
@@ -49,6 +58,63 @@ void Print(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
+std::string VersionText(const std::uint16_t (&parts)[4]) {
+  return std::to_string(parts[0]) + "." + std::to_string(parts[1]) + "." +
+         std::to_string(parts[2]) + "." + std::to_string(parts[3]);
+}
+
+// Decodes a toolbox picture; on failure says why on standard error.
+std::optional<tarvex::formhost::Picture> DecodePicture(const tarvex::BitmapResource& bitmap) {
+  auto picture = tarvex::formhost::DecodeBitmap(bitmap.bytes);
+  if (!picture) {
+    std::fprintf(stderr, "tarvex-model: picture %u: %s\n", static_cast<unsigned>(bitmap.id),
+                 picture.error.c_str());
+  }
+  return std::move(picture.value);
+}
+
+int PrintIdentity() {
+  const tarvex::ModuleImage& module = tarvex::TarvexModuleImage();
+  const tarvex::ModuleResources& resources = *module.resources;
+  std::printf("Module %s: %s\n", module.name, module.description);
+  std::printf("  file version     %s\n", VersionText(resources.version.fileVersion).c_str());
+  std::printf("  product version  %s\n", VersionText(resources.version.productVersion).c_str());
+  for (const tarvex::VersionString& entry : resources.version.strings)
+    std::printf("  %-16s %s\n", entry.key, entry.value);
+  std::printf("Toolbox pictures (the model names %u)\n",
+              static_cast<unsigned>(tarvex::model::kToolboxPictureId));
+  int status = 0;
+  for (const tarvex::BitmapResource& bitmap : resources.bitmaps) {
+    const auto picture = DecodePicture(bitmap);
+    if (!picture) {
+      status = 1;
+      continue;
+    }
+    std::printf("  %u  %d x %d\n", static_cast<unsigned>(bitmap.id), picture->width,
+                picture->height);
+  }
+  for (const tarvex::DialogTemplate& dialog : resources.dialogs) {
+    std::printf("Dialog %s \"%s\", %d x %d dialog units, %zu controls\n", dialog.name,
+                dialog.caption, dialog.width, dialog.height, dialog.items.size());
+  }
+  return status;
+}
+
+int WritePictures(std::string_view directory) {
+  for (const tarvex::BitmapResource& bitmap : tarvex::TarvexModuleImage().resources->bitmaps) {
+    const auto picture = DecodePicture(bitmap);
+    if (!picture) return 1;
+    const std::string path =
+        std::string(directory) + "/tarvex-" + std::to_string(bitmap.id) + ".png";
+    if (const std::string error = tarvex::formhost::WritePng(*picture, path); !error.empty()) {
+      std::fprintf(stderr, "tarvex-model: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("%s  %d x %d\n", path.c_str(), picture->width, picture->height);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,9 +122,21 @@ int main(int argc, char** argv) {
   tarvex::tools::CommandLine args(tool, argc, argv);
   int only = 0;
   bool markdown = false;
+  bool identity = false;
+  std::optional<std::string> pictures;
   while (const auto option = args.NextOption()) {
     if (*option == "--markdown") {
       markdown = true;
+      continue;
+    }
+    if (*option == "--identity") {
+      identity = true;
+      continue;
+    }
+    if (*option == "--pictures") {
+      const auto directory = args.OptionValue();
+      if (!directory) break;
+      pictures = std::string(*directory);
       continue;
     }
     if (*option != "--host-version") return args.UnknownOption();
@@ -74,6 +152,16 @@ int main(int argc, char** argv) {
     return args.UsageError("unexpected argument \"" + std::string(args.Operands()[0]) + "\"");
   }
   if (markdown && only != 0) return args.UsageError("--markdown describes every host version");
+  if (static_cast<int>(markdown) + static_cast<int>(identity) +
+          static_cast<int>(pictures.has_value()) >
+      1) {
+    return args.UsageError("--markdown, --identity and --pictures go one at a time");
+  }
+  if ((identity || pictures) && only != 0) {
+    return args.UsageError("--identity and --pictures go without --host-version");
+  }
+  if (identity) return PrintIdentity();
+  if (pictures) return WritePictures(*pictures);
 
   std::vector<tarvex::formhost::ModelDescription> models;
   for (int version = only != 0 ? only : 1; version <= (only != 0 ? only : 3); ++version) {
