@@ -135,6 +135,7 @@ inline std::string CheckListInvariants(const AttributeList* list) {
   int size = 0;
   for (int n = 1; n <= kAttributeCount; ++n) {
     const char* value = GetAttribute(list, n);
+    if (value != list->Block + size) return "attribute " + std::to_string(n) + " not where it lies";
     const std::size_t length = std::strlen(value);
     if (length > static_cast<std::size_t>(kAttributeValueMax))
       return "attribute " + std::to_string(n) + " too long";

@@ -106,10 +106,16 @@ bool AcceptedForm(const AttributeList* list, Attribute a, const char* value, int
 
 // The offset of text n (1..14) in the block.
 int OffsetOf(const AttributeList* list, int n) {
+  return list->Offsets[n - 1];
+}
+
+// Brings Offsets in step with a new block.
+void IndexTexts(AttributeList* list) {
   int offset = 0;
-  for (int i = 1; i < n; ++i)
+  for (std::uint16_t& start : list->Offsets) {
+    start = static_cast<std::uint16_t>(offset);
     offset += static_cast<int>(std::strlen(list->Block + offset)) + 1;
-  return offset;
+  }
 }
 
 void SetAttributeBytes(AttributeList* list, int n, const char* value, int length) {
@@ -134,13 +140,14 @@ void SetAttributeBytes(AttributeList* list, int n, const char* value, int length
   FreeTextBlock(list->Block);
   list->Block = block;
   list->BlockSize = newSize;
+  IndexTexts(list);
 }
 
 }  // namespace
 
 AttributeList* NewAttributeList() {
   void* place = AllocateBlock(sizeof(AttributeList));
-  AttributeList* list = place != nullptr ? new (place) AttributeList{nullptr, 0} : nullptr;
+  AttributeList* list = place != nullptr ? new (place) AttributeList{nullptr, 0, {}} : nullptr;
   char* block = list ? AllocateTextBlock(kDefaultAttributeBlockSize) : nullptr;
   if (block == nullptr) {
     FreeBlock(list);
@@ -150,12 +157,17 @@ AttributeList* NewAttributeList() {
   std::memcpy(block, kDefaultBlock, sizeof kDefaultBlock);
   list->Block = block;
   list->BlockSize = kDefaultAttributeBlockSize;
+  IndexTexts(list);
   return list;
 }
 
 const AttributeList* DefaultAttributeList() {
   // Read-only: the list is handed out as const and never written through.
-  static const AttributeList defaults{const_cast<char*>(kDefaultBlock), kDefaultAttributeBlockSize};
+  static const AttributeList defaults = [] {
+    AttributeList list{const_cast<char*>(kDefaultBlock), kDefaultAttributeBlockSize, {}};
+    IndexTexts(&list);
+    return list;
+  }();
   return &defaults;
 }
 

@@ -8,6 +8,8 @@
 // bracket or is longer than 31 characters.
 #pragma once
 
+#include <cstdint>
+
 namespace tarvex {
 
 // Attribute numbers, in storage order. The keys "3S" and "4S" are Group3 and Group4.
@@ -40,6 +42,9 @@ inline constexpr int kDefaultAttributeBlockSize = 19;
 struct AttributeList {
   char* Block;
   int BlockSize;
+  // Where each text starts in Block, kept in step with it so that a lookup does not walk the
+  // block (texts 1..14 at Offsets[0..13]).
+  std::uint16_t Offsets[kAttributeCount];
 };
 
 // A list holding the defaults; null after Out of Memory (reported to the engine state).
