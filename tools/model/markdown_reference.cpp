@@ -99,8 +99,7 @@ constexpr Meaning kEventMeanings[] = {
     {"ParmError", "a `ParmString` that is no number, with `ParmError` 1 - Event"},
 };
 
-template <std::size_t N>
-std::string_view MeaningOf(const Meaning (&meanings)[N], std::string_view name) {
+std::string_view MeaningOf(std::span<const Meaning> meanings, std::string_view name) {
   for (const Meaning& m : meanings) {
     if (m.name == name) return m.text;
   }
@@ -197,7 +196,9 @@ std::string MarkdownReference(std::span<const ModelDescription> models) {
            (e.IsStandard()      ? ""
             : e.profile.empty() ? "none"
                                 : Code(e.profile)) +
-           " | " + Versions(models, e.index, &ModelDescription::events, same) + " |\n";
+           " | " + Versions(models, e.index, &ModelDescription::events, same) + " | " +
+           std::string(e.IsStandard() ? std::string_view() : MeaningOf(kEventMeanings, e.name)) +
+           " |\n";
   }
 
   out += "\n## Defaults of the model\n\n";
