@@ -19,20 +19,7 @@ template <int W>
 words::DecimalWords<W> ScaledQuotient(words::DecimalWords<W> num, int shift,
                                       const words::DecimalWords<W>& den) {
   words::ShiftUp(num, shift);
-  words::Limbs ln, ld, lq;
-  words::ToLimbs(num, &ln);
-  words::ToLimbs(den, &ld);
-  words::Divide(ln, ld, &lq);
-  return words::FromLimbs<W>(lq);
-}
-
-template <int W>
-words::DecimalWords<W> Product(const words::DecimalWords<W>& a, const words::DecimalWords<W>& b) {
-  words::Limbs la, lb, product;
-  words::ToLimbs(a, &la);
-  words::ToLimbs(b, &lb);
-  words::Multiply(la, lb, &product);
-  return words::FromLimbs<W>(product);
+  return words::Quotient(num, den);
 }
 
 }  // namespace
@@ -47,15 +34,16 @@ RtObject* NMPN(const RtObject* x, RtObject* t) {
     RtRaise(RtError::NullInternalPointer);
     return t;
   }
-  const bool done = TotLen(t) <= kMaxWordFactor && TotLen(x) <= kMaxWordFactor &&
-                    words::WithWordsFor(TotLen(t) + TotLen(x) + 1, [&](auto words) {
-                      constexpr int W = decltype(words)::value;
-                      words::Operand<W> a, b;
-                      if (!words::Read(t, &a) || !words::Read(x, &b)) return false;
-                      words::FitResult(Product(a.digits, b.digits), t->Precision + x->Precision,
-                                       a.negative != b.negative, t, words::ZeroRule::kWindow);
-                      return true;
-                    });
+  const bool done =
+      TotLen(t) <= kMaxWordFactor && TotLen(x) <= kMaxWordFactor &&
+      words::WithWordsFor(TotLen(t) + TotLen(x) + 1, [&](auto words) {
+        constexpr int W = decltype(words)::value;
+        words::Operand<W> a, b;
+        if (!words::Read(t, &a) || !words::Read(x, &b)) return false;
+        words::FitResult(words::Product(a.digits, b.digits), t->Precision + x->Precision,
+                         a.negative != b.negative, t, words::ZeroRule::kWindow);
+        return true;
+      });
   if (!done) reference::NMPN(x, t);
   return t;
 }
@@ -173,7 +161,7 @@ RtObject* NDMNNN(const RtObject* a, const RtObject* b, RtObject* r, RtObject* q)
           quotient = ScaledQuotient(x.digits, up, den);
           remainder = x.digits;
           words::ShiftUp(remainder, up);
-          words::Subtract(remainder, Product(den, quotient));
+          words::Subtract(remainder, words::Product(den, quotient));
           remainderPrecision = std::max<int>(a->Precision, b->Precision + q->Precision);
           quotientNegative = x.negative != y.negative;
         }

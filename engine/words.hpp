@@ -272,7 +272,21 @@ bool Read(const RtObject* n, Operand<W>* out) {
   d = DecimalWords<W>{};
   const std::uint8_t* s = n->Storage;
   std::uint8_t sign;
-  if (IsZoned(n)) {
+  if constexpr (W == 1) {
+    // At most fifteen digits: one or two loads.
+    if (IsZoned(n)) {
+      sign = static_cast<std::uint8_t>(s[tot - 1] >> 4);
+      const int split = tot > 8 ? tot - 8 : 0;
+      d.w[0] = detail::BytesToNibbles(detail::LoadBigEndianPart(s, split, tot)) |
+               (static_cast<std::uint64_t>(
+                    detail::BytesToNibbles(detail::LoadBigEndianPart(s, 0, split)))
+                << 32);
+    } else {
+      const std::uint64_t raw = detail::LoadBigEndianPart(s, 0, tot / 2 + 1);
+      sign = static_cast<std::uint8_t>(raw & 0x0F);
+      d.w[0] = detail::LowNibbles(raw >> 4, tot);
+    }
+  } else if (IsZoned(n)) {
     sign = static_cast<std::uint8_t>(s[tot - 1] >> 4);
     // Eight bytes at a time from the end, eight digits each.
     for (int end = tot, g = 0; end > 0 && g < 2 * W; end -= 8, ++g) {
@@ -310,6 +324,12 @@ void Write(RtObject* t, DecimalWords<W> d, std::uint8_t sign) {
   const int tot = TotLen(t);
   KeepLow(d, tot);
   std::uint8_t* s = t->Storage;
+  if constexpr (W == 1) {
+    if (!IsZoned(t)) {
+      detail::StoreBigEndianPart(s, 0, tot / 2 + 1, (d.w[0] << 4) | (sign & 0x0F));
+      return;
+    }
+  }
   if (IsZoned(t)) {
     for (int end = tot, g = 0; end > 0 && g < 2 * W; end -= 8, ++g) {
       const auto nibbles = static_cast<std::uint32_t>(d.w[g / 2] >> (32 * (g % 2)));
@@ -391,6 +411,100 @@ inline std::uint32_t BinaryToBcd(std::uint32_t v) {
   return detail::BytesToNibbles(y);
 }
 
+// Sixteen BCD digits to their value, and back (v below 10^16).
+inline std::uint64_t BcdWordToBinary(std::uint64_t x) {
+  x = (x & 0x0F0F0F0F0F0F0F0FULL) + ((x >> 4) & 0x0F0F0F0F0F0F0F0FULL) * 10;
+  x = (x & 0x00FF00FF00FF00FFULL) + ((x >> 8) & 0x00FF00FF00FF00FFULL) * 100;
+  x = (x & 0x0000FFFF0000FFFFULL) + ((x >> 16) & 0x0000FFFF0000FFFFULL) * 10000;
+  return (x & 0xFFFFFFFFULL) + (x >> 32) * kLimbBase;
+}
+inline std::uint64_t BinaryToBcdWord(std::uint64_t v) {
+  return (static_cast<std::uint64_t>(BinaryToBcd(static_cast<std::uint32_t>(v / kLimbBase)))
+          << 32) |
+         BinaryToBcd(static_cast<std::uint32_t>(v % kLimbBase));
+}
+
+inline constexpr std::uint64_t kTenTo16 = 10000000000000000ULL;
+
+// n / d and n % d for (n >> 64) < d: one machine division.
+inline void DivideWide(unsigned __int128 n, std::uint64_t d, std::uint64_t* q, std::uint64_t* r) {
+#if defined(__x86_64__)
+  const auto high = static_cast<std::uint64_t>(n >> 64);
+  const auto low = static_cast<std::uint64_t>(n);
+  __asm__("divq %4" : "=a"(*q), "=d"(*r) : "a"(low), "d"(high), "rm"(d));
+#else
+  *q = static_cast<std::uint64_t>(n / d);
+  *r = static_cast<std::uint64_t>(n % d);
+#endif
+}
+
+// v below 10^32 as the two low words of BCD.
+template <int W>
+DecimalWords<W> FromBinary(unsigned __int128 v) {
+  DecimalWords<W> out{};
+  if (v < kTenTo16) {
+    out.w[0] = BinaryToBcdWord(static_cast<std::uint64_t>(v));
+    return out;
+  }
+  std::uint64_t high, low;
+  DivideWide(v, kTenTo16, &high, &low);
+  out.w[0] = BinaryToBcdWord(low);
+  if constexpr (W > 1) out.w[1] = BinaryToBcdWord(high);
+  return out;
+}
+
+// True when d is below 10^(16 * words).
+template <int W>
+bool FitsWords(const DecimalWords<W>& d, int words) {
+  for (int k = words; k < W; ++k) {
+    if (d.w[k] != 0) return false;
+  }
+  return true;
+}
+
+// a * b, which must fit W words.
+void Multiply(const Limbs& a, const Limbs& b, Limbs* out);
+template <int W>
+void ToLimbs(const DecimalWords<W>& d, Limbs* out);
+template <int W>
+DecimalWords<W> FromLimbs(const Limbs& l);
+
+template <int W>
+DecimalWords<W> Product(const DecimalWords<W>& a, const DecimalWords<W>& b) {
+  if (FitsWords(a, 1) && FitsWords(b, 1)) {
+    // Below 10^16 each: one machine multiplication.
+    return FromBinary<W>(static_cast<unsigned __int128>(BcdWordToBinary(a.w[0])) *
+                         BcdWordToBinary(b.w[0]));
+  }
+  Limbs la, lb, product;
+  ToLimbs(a, &la);
+  ToLimbs(b, &lb);
+  Multiply(la, lb, &product);
+  return FromLimbs<W>(product);
+}
+
+// floor(num / den) for den != 0.
+void Divide(const Limbs& num, const Limbs& den, Limbs* quotient);
+template <int W>
+DecimalWords<W> Quotient(const DecimalWords<W>& num, const DecimalWords<W>& den) {
+  if (FitsWords(num, 2) && FitsWords(den, 1)) {
+    // Below 10^32 and 10^16: two machine divisions.
+    unsigned __int128 n = BcdWordToBinary(num.w[0]);
+    if constexpr (W > 1) n += static_cast<unsigned __int128>(BcdWordToBinary(num.w[1])) * kTenTo16;
+    const std::uint64_t d = BcdWordToBinary(den.w[0]);
+    const auto high = static_cast<std::uint64_t>(n >> 64);
+    std::uint64_t q0, r0;
+    DivideWide((static_cast<unsigned __int128>(high % d) << 64) | static_cast<std::uint64_t>(n), d,
+               &q0, &r0);
+    return FromBinary<W>((static_cast<unsigned __int128>(high / d) << 64) | q0);
+  }
+  Limbs ln, ld, lq;
+  ToLimbs(num, &ln);
+  ToLimbs(den, &ld);
+  Divide(ln, ld, &lq);
+  return FromLimbs<W>(lq);
+}
+
 template <int W>
 void ToLimbs(const DecimalWords<W>& d, Limbs* out) {
   int n = 0;
@@ -410,10 +524,5 @@ DecimalWords<W> FromLimbs(const Limbs& l) {
     out.w[i / 2] |= static_cast<std::uint64_t>(BinaryToBcd(l.v[i])) << (32 * (i % 2));
   return out;
 }
-
-// a * b; a.n + b.n must not exceed kMaxLimbs.
-void Multiply(const Limbs& a, const Limbs& b, Limbs* out);
-// floor(num / den) for den != 0; num.n + 1 must not exceed kMaxLimbs.
-void Divide(const Limbs& num, const Limbs& den, Limbs* quotient);
 
 }  // namespace tarvex::words
