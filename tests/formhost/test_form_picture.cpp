@@ -158,6 +158,21 @@ TEST_F(FormPicture, ADisabledControlIsGreyTextOnItsOwnBackground) {
   EXPECT_EQ(CountInWindow(p, 2, 2, kWidth - 2, kHeight - 2, darkerThanGrey), 0);
 }
 
+TEST(FormPictureVersion1, ADisabledControlsSystemBackgroundIsARealColour) {
+  // A version-1 host cannot translate colours: the control reads the system colour itself
+  // rather than painting with the system-colour index as if it were RGB.
+  HostOptions options = MovingRecords();
+  options.hostVersion = 0x0100;
+  FormHost host(TarvexModuleImage(), options);
+  Form& form = host.CreateForm("Form1");
+  Control& c = form.AddControl("Amount");
+  c.Set("BackColor", std::int64_t{0x8000000F});  // the button face
+  c.Set("Enabled", std::int64_t{0});
+  const auto picture = form.TakePicture();
+  ASSERT_TRUE(picture) << picture.error;
+  EXPECT_EQ(picture.value->At(kLeft + 3, kTop + 3), kFace);
+}
+
 TEST_F(FormPicture, TheFocusedControlShowsItsActiveColourCaretAndSelection) {
   Control& c = Amount();
   Control& other = form.AddControl("Other");
