@@ -477,20 +477,12 @@ void PushTextMode(lua_State* L, int index) {
   lua_replace(L, index);
 }
 
-// load(chunk [, chunkname [, mode [, env]]]) through the library's own, upvalue 1.
-int LoadText(lua_State* L) {
-  lua_settop(L, std::max(lua_gettop(L), 3));
-  PushTextMode(L, 3);
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-  return lua_gettop(L);
-}
-
-// loadfile([filename [, mode [, env]]]) through the library's own, upvalue 1.
-int LoadFileText(lua_State* L) {
-  lua_settop(L, std::max(lua_gettop(L), 2));
-  PushTextMode(L, 2);
+// The library's own load or loadfile (upvalue 1) with its mode argument, number ModeArg, for text
+// only: load(chunk [, chunkname [, mode [, env]]]), loadfile([filename [, mode [, env]]]).
+template <int ModeArg>
+int CallWithTextMode(lua_State* L) {
+  lua_settop(L, std::max(lua_gettop(L), ModeArg));
+  PushTextMode(L, ModeArg);
   lua_pushvalue(L, lua_upvalueindex(1));
   lua_insert(L, 1);
   lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
@@ -531,8 +523,8 @@ int SearchTextModule(lua_State* L) {
 }
 
 void TakeTextChunksOnly(lua_State* L) {
-  const std::pair<const char*, lua_CFunction> wrapped[] = {{"load", LoadText},
-                                                           {"loadfile", LoadFileText}};
+  const std::pair<const char*, lua_CFunction> wrapped[] = {{"load", CallWithTextMode<3>},
+                                                           {"loadfile", CallWithTextMode<2>}};
   for (const auto& [name, function] : wrapped) {
     lua_getglobal(L, name);
     lua_pushcclosure(L, function, 1);
