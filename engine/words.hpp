@@ -387,20 +387,19 @@ bool FitResult(const DecimalWords<W>& exact, int precision, bool negative, RtObj
 
 // ---- Base 10^8 limbs -------------------------------------------------------------------
 
-inline constexpr std::uint32_t kLimbBase = 100000000;
-inline constexpr int kMaxLimbs = 24;
+inline constexpr std::uint32_t kTenTo8 = 100000000;
+inline constexpr std::uint64_t kTenTo16 = 10000000000000000ULL;
+
+// A whole number in base 10^16, one limb for each BCD word, the least significant first.
+inline constexpr std::uint64_t kLimbBase = kTenTo16;
+inline constexpr int kMaxLimbs = 2 * kMaxWords + 2;
 
 struct Limbs {
   int n;  // limbs in use; the top one may be zero
-  std::uint32_t v[kMaxLimbs];
+  std::uint64_t v[kMaxLimbs];
 };
 
-// Eight BCD digits to their value, and back.
-inline std::uint32_t BcdToBinary(std::uint32_t x) {
-  x = (x & 0x0F0F0F0F) + ((x >> 4) & 0x0F0F0F0F) * 10;
-  x = (x & 0x00FF00FF) + ((x >> 8) & 0x00FF00FF) * 100;
-  return (x & 0xFFFF) + (x >> 16) * 10000;
-}
+// Eight digits (a value below 10^8) to BCD.
 inline std::uint32_t BinaryToBcd(std::uint32_t v) {
   // Four digits in each 32-bit lane, then two in each 16-bit lane, then one in each byte.
   std::uint64_t y = (static_cast<std::uint64_t>(v / 10000) << 32) | (v % 10000);
@@ -416,15 +415,12 @@ inline std::uint64_t BcdWordToBinary(std::uint64_t x) {
   x = (x & 0x0F0F0F0F0F0F0F0FULL) + ((x >> 4) & 0x0F0F0F0F0F0F0F0FULL) * 10;
   x = (x & 0x00FF00FF00FF00FFULL) + ((x >> 8) & 0x00FF00FF00FF00FFULL) * 100;
   x = (x & 0x0000FFFF0000FFFFULL) + ((x >> 16) & 0x0000FFFF0000FFFFULL) * 10000;
-  return (x & 0xFFFFFFFFULL) + (x >> 32) * kLimbBase;
+  return (x & 0xFFFFFFFFULL) + (x >> 32) * kTenTo8;
 }
 inline std::uint64_t BinaryToBcdWord(std::uint64_t v) {
-  return (static_cast<std::uint64_t>(BinaryToBcd(static_cast<std::uint32_t>(v / kLimbBase)))
-          << 32) |
-         BinaryToBcd(static_cast<std::uint32_t>(v % kLimbBase));
+  return (static_cast<std::uint64_t>(BinaryToBcd(static_cast<std::uint32_t>(v / kTenTo8))) << 32) |
+         BinaryToBcd(static_cast<std::uint32_t>(v % kTenTo8));
 }
-
-inline constexpr std::uint64_t kTenTo16 = 10000000000000000ULL;
 
 // n / d and n % d for (n >> 64) < d: one machine division.
 inline void DivideWide(unsigned __int128 n, std::uint64_t d, std::uint64_t* q, std::uint64_t* r) {
@@ -509,10 +505,10 @@ template <int W>
 void ToLimbs(const DecimalWords<W>& d, Limbs* out) {
   int n = 0;
   for (int k = 0; k < W; ++k) {
-    out->v[2 * k] = BcdToBinary(static_cast<std::uint32_t>(d.w[k]));
-    out->v[2 * k + 1] = BcdToBinary(static_cast<std::uint32_t>(d.w[k] >> 32));
-    if (d.w[k] != 0) n = 2 * k + 2;
+    if (d.w[k] != 0) n = k + 1;
   }
+  for (int k = 0; k < n; ++k)
+    out->v[k] = BcdWordToBinary(d.w[k]);
   out->n = n;
 }
 
@@ -520,8 +516,9 @@ void ToLimbs(const DecimalWords<W>& d, Limbs* out) {
 template <int W>
 DecimalWords<W> FromLimbs(const Limbs& l) {
   DecimalWords<W> out{};
-  for (int i = 0; i < l.n && i < 2 * W; ++i)
-    out.w[i / 2] |= static_cast<std::uint64_t>(BinaryToBcd(l.v[i])) << (32 * (i % 2));
+  for (int k = 0; k < l.n && k < W; ++k) {
+    if (l.v[k] != 0) out.w[k] = BinaryToBcdWord(l.v[k]);
+  }
   return out;
 }
 
