@@ -307,10 +307,13 @@ bool Read(const RtObject* n, Operand<W>* out) {
       below = raw;
     }
     if (k <= W) d.w[k - 1] = below >> 4;
-    KeepLow(d, tot);
+    // Only the top digit word and the word above it (a pad nibble) can hold anything but digits.
+    const int top = (tot - 1) / 16;
+    d.w[top] = detail::LowNibbles(d.w[top], tot - 16 * top);
+    if (top + 1 < W) d.w[top + 1] = 0;
   }
   if (sign != kSignPositive && sign != kSignNegative) return false;
-  for (int k = 0; k < W; ++k) {
+  for (int k = 0, used = WordsFor(tot); k < used; ++k) {
     if (detail::HasNibbleAboveNine(d.w[k])) return false;
   }
   out->negative = sign == kSignNegative;
