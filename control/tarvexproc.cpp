@@ -3,6 +3,7 @@
 #include <array>
 
 #include "control/about.hpp"
+#include "control/data_binding.hpp"
 #include "control/frame.hpp"
 #include "control/handlers.hpp"
 #include "control/input_routes.hpp"
@@ -66,8 +67,8 @@ const std::array kHostRoutes = {
     Route{HostMsgPropertyPopup, kAlone, OpenAboutPopup, kAbout},
     Route{HostMsgMethod, kAlone, RouteMethod, kShell},
     Route{HostMsgHelp, kAlone, RequestHelp, kShell},
-    Route{HostMsgDataAvailable, kAlone, nullptr, kBinding},
-    Route{HostMsgDataRequest, kAlone, nullptr, kBinding},
+    Route{HostMsgDataAvailable, kAlone, LoadBoundField, kBinding},
+    Route{HostMsgDataRequest, kAlone, StoreBoundField, kBinding},
     Route{HostMsgCtlColor, kAlone, AnswerCtlColor, kFrame},
 };
 

@@ -179,13 +179,14 @@ void WriteOwnText(ControlHandle control, int numId, const char* text) {
   }
 }
 
-void ReportValueChanged(ControlHandle control) {
-  if (Host().HostVersion() >= model::kHostVersion3) {
-    Host().HostSetControlFlags(control, kControlFlagValueChanged, kControlFlagValueChanged);
-  }
-}
-
 }  // namespace
+
+void ReportBoundValueChanged(ControlHandle control) {
+  VbHost& host = Host();
+  if (host.HostVersion() < model::kHostVersion3) return;
+  if ((host.HostSetControlFlags(control, 0, 0) & kControlFlagLoading) != 0) return;
+  host.HostSetControlFlags(control, kControlFlagValueChanged, kControlFlagValueChanged);
+}
 
 std::int32_t RefreshDisplay(ControlHandle control, WindowHandle window, int numId,
                             const char* valueText) {
@@ -207,7 +208,7 @@ std::int32_t RefreshDisplay(ControlHandle control, WindowHandle window, int numI
     ClearSlotFlag(*slot, slotflags::kRefreshInProgress);
     Host().HostFireEvent(control, model::kEventValueChange, nullptr);
     SetSlotFlag(*slot, slotflags::kRefreshInProgress);
-    ReportValueChanged(control);
+    ReportBoundValueChanged(control);
   }
 
   const CtlData* data = Host().HostDerefControl(control);

@@ -41,6 +41,11 @@ std::int32_t RefreshDisplay(ControlHandle control, WindowHandle window, int numI
 std::int32_t CommitValueText(ControlHandle control, WindowHandle window, int numId,
                              const char* text);
 
+// After ValueChange: with a version-3 host, tells it that the bound value changed (flag 0x10),
+// so that its data source stores it. A value being loaded from the data source (flag 0x20) is
+// not a change: the load never marks the control changed.
+void ReportBoundValueChanged(ControlHandle control);
+
 // Places the caret from the number's CaretAnchor on the window's text and shows it.
 void PlaceCaretFromAnchor(ControlHandle control, WindowHandle window, int numId);
 

@@ -208,9 +208,7 @@ std::int32_t CommitValueText(ControlHandle control, WindowHandle window, int num
     }
     ClearSlotFlag(*slot, slotflags::kValueChangePending);
     host.HostFireEvent(control, model::kEventValueChange, nullptr);
-    if (host.HostVersion() >= model::kHostVersion3) {
-      host.HostSetControlFlags(control, kControlFlagValueChanged, kControlFlagValueChanged);
-    }
+    ReportBoundValueChanged(control);
   }
 
   // Event code may have changed anything: fetch everything again.

@@ -1,6 +1,7 @@
 #include "formhost/data_source.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "formhost/form_host.hpp"
 #include "formhost/names.hpp"
@@ -10,13 +11,109 @@
 
 namespace tarvex::formhost {
 
+namespace {
+
+// The first occurrence of `from` becomes `to`.
+std::string ReplaceFirst(std::string text, const std::string& from, const std::string& to) {
+  if (from.empty() || from == to) return text;
+  if (const std::size_t at = text.find(from); at != std::string::npos) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+}  // namespace
+
+DataSource::~DataSource() = default;
+
 void DataSource::MoveTo(std::vector<DataFieldValue> record) {
   record_ = std::move(record);
   Notify(HostMsgDataAvailable);
 }
 
 void DataSource::Update() {
-  Notify(HostMsgDataRequest);
+  storers_.clear();
+  for (DataFieldValue& field : record_)
+    field.stored = false;
+  try {
+    Notify(HostMsgDataRequest);
+  } catch (...) {
+    MarkStorersChanged();
+    throw;
+  }
+  if (!HasTable()) return;
+  std::vector<FieldChange> changes;
+  for (std::size_t i = 0; i < record_.size(); ++i) {
+    if (!record_[i].stored) continue;
+    std::string text = record_[i].text;
+    // The controls write a locale-decimal field with the user's separator; the file has ".".
+    if (record_[i].type == kFieldLocaleDecimal) {
+      text = ReplaceFirst(std::move(text), host_->Intl().decimal, ".");
+    }
+    changes.push_back(FieldChange{i, std::move(text)});
+  }
+  try {
+    table_->WriteRecord(position_, changes);
+  } catch (...) {
+    MarkStorersChanged();
+    throw;
+  }
+  storers_.clear();
+}
+
+void DataSource::MarkStorersChanged() {
+  for (const ControlHandle control : storers_)
+    host_->HostSetControlFlags(control, kControlFlagValueChanged, kControlFlagValueChanged);
+  storers_.clear();
+}
+
+const SqliteTable& DataSource::Table() const {
+  if (!HasTable()) throw std::logic_error("the data source holds no table");
+  return *table_;
+}
+
+std::int64_t DataSource::Count() const {
+  return Table().Count();
+}
+
+bool DataSource::Move(std::int64_t position) {
+  if (position < 1 || position > Count()) return false;
+  if (position_ != 0) Update();
+  std::vector<DataFieldValue> record = ExchangeRecord(table_->ReadRecord(position));
+  position_ = position;
+  MoveTo(std::move(record));
+  return true;
+}
+
+std::vector<std::pair<std::string, ColumnValue>> DataSource::Current() {
+  std::vector<ColumnValue> values = Table().Count() > 0 && position_ > 0
+                                        ? table_->ReadRecord(position_)
+                                        : std::vector<ColumnValue>();
+  if (position_ == 0) {
+    throw HostRuntimeError(kErrDataNoCurrentRecord, "no current record in " + table_->table());
+  }
+  std::vector<std::pair<std::string, ColumnValue>> current;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    current.emplace_back(table_->Columns()[i].name, std::move(values[i]));
+  return current;
+}
+
+std::vector<DataFieldValue> DataSource::ExchangeRecord(
+    const std::vector<ColumnValue>& values) const {
+  std::vector<DataFieldValue> record;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const TableColumn& column = table_->Columns()[i];
+    DataFieldValue field{column.name, column.fieldType, SqliteTable::ExchangeText(values[i])};
+    // A host string ends at its first NUL: such a value, like a blob, is binary data.
+    if (values[i].kind == ColumnValue::Kind::Blob || field.text.find('\0') != std::string::npos) {
+      field.type = kFieldBinary;
+    }
+    if (field.type == kFieldLocaleDecimal) {
+      field.text = ReplaceFirst(std::move(field.text), ".", host_->Intl().decimal);
+    }
+    record.push_back(std::move(field));
+  }
+  return record;
 }
 
 void DataSource::Notify(std::uint16_t message) {
@@ -49,7 +146,11 @@ std::int32_t DataSource::Answer(std::uint16_t message, LongParam longParam,
   if (name == nullptr) return kErrDataFieldNotFound;
   auto same = [name](const DataFieldValue& f) { return SameIgnoringCase(f.name, *name); };
   auto field = std::find_if(record_.begin(), record_.end(), same);
-  if (field == record_.end()) return kErrDataFieldNotFound;
+  if (field == record_.end()) {
+    const std::string text = "no field named " + *name + " in " +
+                             (HasTable() ? table_->table() : "the record of " + name_);
+    return host_->HostSetErrorMessage(kErrDataFieldNotFound, text.c_str());
+  }
   if (message == HostMsgDataGet && block->RequestKind == kDataRequestType) {
     block->Answer = field->type;
   } else if (message == HostMsgDataGet && block->RequestKind == kDataRequestValue) {
@@ -57,6 +158,10 @@ std::int32_t DataSource::Answer(std::uint16_t message, LongParam longParam,
   } else if (message == HostMsgDataPut && block->RequestKind == kDataRequestValue) {
     const std::string* value = strings.Find(block->Answer);
     field->text = value == nullptr ? std::string() : *value;
+    field->stored = true;
+    if (std::find(storers_.begin(), storers_.end(), block->BoundControl) == storers_.end()) {
+      storers_.push_back(block->BoundControl);
+    }
   }
   return 0;
 }

@@ -145,6 +145,8 @@ Form& FormHost::CreateForm(std::string name) {
 void FormHost::DestroyForm(Form& form) {
   while (!form.controls_.empty())
     DestroyControl(*form.controls_.back());
+  for (const auto& source : form.dataSources_)
+    dataSources_.erase(source->handle());
   windows_.DestroyWindow(form.window_);
   std::erase_if(forms_, [&form](const std::unique_ptr<Form>& f) { return f.get() == &form; });
 }

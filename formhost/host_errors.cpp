@@ -25,6 +25,8 @@ std::string HostErrorText(int number) {
       return "Property not found";
     case kErrEventNotFound:
       return "Event not found";
+    case kErrFieldTypeNotLoadable:
+      return "Invalid field data type";
     case kErrDataFieldNotFound:
       return "Item not found in this collection";
     default:

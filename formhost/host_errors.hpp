@@ -14,6 +14,7 @@ inline constexpr int kErrNotSettableAtRunTime = 382;
 inline constexpr int kErrNotSettableAtDesignTime = 387;
 inline constexpr int kErrPropertyNotFound = 422;
 inline constexpr int kErrEventNotFound = 459;
+inline constexpr int kErrFieldTypeNotLoadable = 3259;
 inline constexpr int kErrDataFieldNotFound = 3265;
 
 class HostRuntimeError : public std::runtime_error {

@@ -88,6 +88,21 @@ std::string Form::Snapshot(const std::string& path) {
   return WritePng(*picture.value, path);
 }
 
+DataSource& Form::OpenTable(std::string name, const std::string& file, std::string_view table) {
+  auto opened = std::make_unique<SqliteTable>(file, table);
+  DataSource& source = AddDataSource(std::move(name));
+  source.table_ = std::move(opened);
+  try {
+    source.First();
+  } catch (...) {
+    // Opening is whole: a record the bound controls refused leaves no data source behind.
+    host_->dataSources_.erase(source.handle());
+    std::erase_if(dataSources_, [&source](const auto& s) { return s.get() == &source; });
+    throw;
+  }
+  return source;
+}
+
 DataSource& Form::AddDataSource(std::string name) {
   auto source = std::unique_ptr<DataSource>(new DataSource());
   source->host_ = host_;

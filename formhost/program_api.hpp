@@ -114,6 +114,9 @@ class Form {
   void SetFocus(Control& control);
 
   DataSource& AddDataSource(std::string name);
+  // A data source over a table of an existing SQLite file, at its first record (bound controls
+  // load it). The database's failures are HostRuntimeError.
+  DataSource& OpenTable(std::string name, const std::string& file, std::string_view table);
 
   // The form as it looks: every control painted anew, drawn on the form's button-face
   // background, with a margin of kPictureMargin pixels around the controls.

@@ -46,12 +46,6 @@ std::int32_t SetProperty(ControlHandle control, std::uint16_t index, int value) 
   return Host().HostSetControlProperty(control, index, Word(value));
 }
 
-// The profile entry of the user's locale, at most 7 characters.
-void ReadIntl(const char* key, const char* fallback, char (&out)[8]) {
-  const int copied = Platform().GetProfileString("Intl", key, fallback, out, sizeof out);
-  out[copied < 0 ? 0 : (copied > 7 ? 7 : copied)] = '\0';
-}
-
 // The objects of a number being built, until the slot takes them.
 struct NewNumber {
   RtArray* array = nullptr;
@@ -146,10 +140,10 @@ void CreateNumber(ControlHandle control, WindowHandle window, int n, Creation& c
   }
 
   // Attributes: the locale's separators, then the Mask.
-  char decimal[8];
-  char thousand[8];
-  ReadIntl("sDecimal", ".", decimal);
-  ReadIntl("sThousand", ",", thousand);
+  char decimal[kIntlSettingMax + 1];
+  char thousand[kIntlSettingMax + 1];
+  ReadIntlSetting("sDecimal", ".", decimal);
+  ReadIntlSetting("sThousand", ",", thousand);
   char items[64];
   std::snprintf(items, sizeof items, "[DI%s][DP%s][DV%s][3S%s]", decimal, decimal, decimal,
                 thousand);

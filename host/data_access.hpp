@@ -35,4 +35,34 @@ static_assert(offsetof(DataAccessBlock, Answer) == 26);
 inline constexpr std::uint16_t kDataRequestType = 2;
 inline constexpr std::uint16_t kDataRequestValue = 1;
 
+// Operation codes of HostMsgDataAvailable that leave nothing to load.
+inline constexpr std::uint16_t kDataNothingToLoad[] = {0x52, 0x48, 0x4D};
+
+// Field type codes. A bound control loads 2 to 7 and 10 to 12: 5 is a decimal text with the
+// user's locale separator, 6 and 7 floating-point numbers, the others texts taken as they are.
+inline constexpr std::uint16_t kFieldBoolean = 1;
+inline constexpr std::uint16_t kFieldLong = 4;
+inline constexpr std::uint16_t kFieldLocaleDecimal = 5;
+inline constexpr std::uint16_t kFieldSingle = 6;
+inline constexpr std::uint16_t kFieldDouble = 7;
+inline constexpr std::uint16_t kFieldDate = 8;
+inline constexpr std::uint16_t kFieldBinary = 9;
+inline constexpr std::uint16_t kFieldText = 10;
+inline constexpr bool IsLoadableFieldType(std::uint16_t type) {
+  return (type >= 2 && type <= 7) || (type >= 10 && type <= 12);
+}
+inline constexpr bool IsFloatFieldType(std::uint16_t type) {
+  return type == kFieldSingle || type == kFieldDouble;
+}
+
+// A double in plain decimal notation ("-" and digits, "." and fraction digits when it has any)
+// with the shortest digits that read back to the same double: 0.29, 1500 for 1.5e3, "-0" for
+// a negative zero. out holds kShortestPlainSize characters with the terminator, which is
+// enough for any finite double; the length written, 0 for a value that is not finite.
+inline constexpr std::size_t kShortestPlainSize = 352;
+std::size_t WriteShortestPlain(double value, char (&out)[kShortestPlainSize]);
+
+// The host's error for a field of a type that cannot be loaded.
+inline constexpr std::int16_t kFieldTypeNotLoadableError = 3259;
+
 }  // namespace tarvex

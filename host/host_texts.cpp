@@ -16,6 +16,12 @@ void ReadHostString(HostString string, std::size_t max, char* out) {
   CopyBounded(string == 0 ? "" : Host().HostDerefString(string), max, out);
 }
 
+void ReadIntlSetting(const char* key, const char* fallback, char (&out)[kIntlSettingMax + 1]) {
+  const int copied = Platform().GetProfileString("Intl", key, fallback, out, sizeof out);
+  const auto kept = static_cast<std::size_t>(copied < 0 ? 0 : copied);
+  out[kept > kIntlSettingMax ? kIntlSettingMax : kept] = '\0';
+}
+
 void ReadWindowText(WindowHandle window, char* out) {
   const int copied = Platform().GetWindowText(window, out, static_cast<int>(kWindowTextMax + 1));
   const std::size_t end =

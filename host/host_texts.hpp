@@ -28,6 +28,11 @@ void ReadHostString(HostString string, std::size_t max, char* out);
 // The edit window's text, at most kWindowTextMax characters; out holds kWindowTextMax + 1.
 void ReadWindowText(WindowHandle window, char* out);
 
+// The user's setting key ("sDecimal", "sThousand") of the profile section "Intl", fallback when
+// it has none, at most kIntlSettingMax characters.
+inline constexpr std::size_t kIntlSettingMax = 7;
+void ReadIntlSetting(const char* key, const char* fallback, char (&out)[kIntlSettingMax + 1]);
+
 // Which string field of CtlData.
 enum class RecordString { ValueString, Mask, Operation, About, SelText, ParmString };
 // Read and written member by member: the record is packed, so no reference to a field is kept.

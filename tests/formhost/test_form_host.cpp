@@ -370,7 +370,8 @@ TEST_F(FormHostTest, ADataSourceAnswersTheBoundControlsRequests) {
   Control& c = form.AddControl("Price");
   c.Set("DataField", std::string("Price"));
   DataSource& data = form.AddDataSource("Data1");
-  data.MoveTo({{"Name", 10, "Widget"}, {"price", 5, "1234,5"}});
+  data.MoveTo({{"Name", 10, "Widget"}, {"price", 5, "1234.5"}});
+  EXPECT_EQ(c.GetString("ValueString"), "1234.50");  // the bound control loaded its field
   // As the bound control asks: the type, then the value, then a store.
   DataAccessBlock block{};
   block.DataSource = data.handle();
@@ -383,7 +384,7 @@ TEST_F(FormHostTest, ADataSourceAnswersTheBoundControlsRequests) {
   block.RequestKind = kDataRequestValue;
   block.Answer = 0;
   EXPECT_EQ(host.HostSendControlMsg(data.handle(), HostMsgDataGet, 0, PointerParam(&block)), 0);
-  EXPECT_STREQ(host.HostDerefString(block.Answer), "1234,5");
+  EXPECT_STREQ(host.HostDerefString(block.Answer), "1234.5");
   host.HostDestroyString(block.Answer);
   block.Answer = host.HostCreateString(c.handle(), "99.5");
   EXPECT_EQ(host.HostSendControlMsg(data.handle(), HostMsgDataPut, 0, PointerParam(&block)), 0);

@@ -11,6 +11,7 @@
 #include "formhost/form_host.hpp"
 #include "host/model/model_tables.hpp"
 #include "host/module.hpp"
+#include "tools/form/data_object.hpp"
 #include "tools/form/key_names.hpp"
 #include "tools/form/lua_bridge.hpp"
 #include "tools/form/property_values.hpp"
@@ -581,6 +582,8 @@ void DefineForm(lua_State* L, const RunOptions& options) {
       {"clipboard", Guarded<FormClipboard>},
       {"beeps", Guarded<FormBeeps>},
       {"snapshot", Guarded<FormSnapshot>},
+      {"data", Guarded<FormData>},
+      {"sql", Guarded<FormSql>},
       {nullptr, nullptr},
   };
   luaL_setfuncs(L, functions, 0);
@@ -666,6 +669,7 @@ int RunFormProgram(std::string_view program, const std::string& programName,
   lua_newtable(L);
   lua_rawsetp(L, LUA_REGISTRYINDEX, &kHandlersKey);
   DefineControlType(L);
+  DefineDataType(L);
   DefineForm(L, options);
   host->SetEventFallback([&runner](EventArgs& args) { OnEvent(runner, args); });
 
@@ -712,6 +716,7 @@ int RunFormProgram(std::string_view program, const std::string& programName,
   } catch (...) {
   }
   runner.controls.clear();
+  runner.data = nullptr;
   host->SetEventFallback(nullptr);
   runner.open.reset();
   lua_close(L);

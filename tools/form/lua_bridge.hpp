@@ -76,6 +76,7 @@ struct Runner {
   formhost::FormHost* host = nullptr;
   formhost::Form* form = nullptr;  // null once the form is closing: the program has ended
   std::map<ControlHandle, formhost::Control*> controls;
+  formhost::DataSource* data = nullptr;  // the form's data source (form:data), if any
   int eventDepth = 0;
 
   formhost::Control& Find(ControlHandle handle) {

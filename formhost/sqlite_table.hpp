@@ -1,0 +1,114 @@
+// A table of an SQLite database file as a data source sees it: its columns with their field
+// type codes, its records by position (rowid order), each record's fields as the texts the
+// bound controls exchange, and the writing of changed fields.
+//
+// Every statement is prepared with bound parameters; table and column names are taken from the
+// schema (sqlite_master, pragma_table_info) and quoted, never pasted from a program's text.
+// A write runs in one transaction and is read back before it is committed: a value that would
+// not read back exactly (SQLite's NUMERIC affinity keeps a number text as a REAL of about 15
+// digits) is refused, naming the column, and nothing is written.
+//
+// Failures are thrown as HostRuntimeError with the database's own message in the text.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/data_access.hpp"
+
+struct sqlite3;
+
+namespace tarvex::formhost {
+
+// The host's errors of a data source.
+inline constexpr int kErrDataNoCurrentRecord = 3021;
+inline constexpr int kErrDataFileNotFound = 3024;
+inline constexpr int kErrDataDatabase = 3049;
+inline constexpr int kErrDataTableNotFound = 3078;
+inline constexpr int kErrDataLocked = 3260;
+inline constexpr int kErrDataNotExact = 3163;
+inline constexpr int kErrDataConstraint = 3164;
+
+// A column's declared type as a field type: SQLite's affinity rules in their order (INT,
+// then CHAR/CLOB/TEXT, then BLOB or none, then REAL/FLOA/DOUB), and within NUMERIC affinity
+// dates and Booleans apart from the decimals (DECIMAL, NUMERIC, MONEY, ...).
+std::uint16_t FieldTypeOfDeclaredType(std::string_view declared);
+
+// Longest table name a program may name.
+inline constexpr std::size_t kTableNameMax = 255;
+// How long a statement waits for another connection's lock before it reports the lock.
+inline constexpr int kBusyTimeoutMs = 200;
+
+// Runs the program's own SQL (one or more statements) on a database file, creating the file
+// when it does not exist. For setting up a file; its text is code, never input to build from.
+void ExecuteSql(const std::string& file, std::string_view sql);
+
+// One value of a record as SQLite holds it.
+struct ColumnValue {
+  enum class Kind { Null, Integer, Real, Text, Blob };
+  Kind kind = Kind::Null;
+  std::int64_t integer = 0;
+  double real = 0;
+  std::string bytes;  // text or blob
+};
+
+struct TableColumn {
+  std::string name;  // as the schema spells it
+  std::string declaredType;
+  std::uint16_t fieldType = kFieldText;
+};
+
+// A changed field to write: the column's index and its new text as the exchange has it.
+struct FieldChange {
+  std::size_t column;
+  std::string text;
+};
+
+class SqliteTable {
+ public:
+  // Opens an existing database file (never creates one) and a table of it.
+  SqliteTable(const std::string& file, std::string_view table);
+  ~SqliteTable();
+  SqliteTable(const SqliteTable&) = delete;
+  SqliteTable& operator=(const SqliteTable&) = delete;
+
+  const std::string& file() const { return file_; }
+  const std::string& table() const { return table_; }
+  const std::vector<TableColumn>& Columns() const { return columns_; }
+  // Records by position 1..Count(), in rowid order as they were when the table was opened.
+  std::int64_t Count() const { return static_cast<std::int64_t>(rowids_.size()); }
+
+  // The record's values, one per column.
+  std::vector<ColumnValue> ReadRecord(std::int64_t position);
+  // Writes the changes into the record in one transaction, or nothing.
+  void WriteRecord(std::int64_t position, const std::vector<FieldChange>& changes);
+
+  // The exchange text of a value: integers in decimal, reals in the shortest plain decimal
+  // digits that read back to the same double, texts as they are, NULL as "". Decimal points
+  // are ".".
+  static std::string ExchangeText(const ColumnValue& value);
+
+ private:
+  std::int64_t RowId(std::int64_t position) const;
+  std::string Where(std::int64_t position) const;
+
+  std::string file_;
+  std::string table_;
+  std::string quotedTable_;
+  std::vector<TableColumn> columns_;
+  std::vector<std::int64_t> rowids_;
+  struct Closer {
+    void operator()(sqlite3* db) const;
+  };
+  std::unique_ptr<sqlite3, Closer> db_;
+};
+
+// Two texts that stand for the same value of a field of that type: texts the same, or, for a
+// numeric field, both plain decimal numbers of the same sign and value ("12.50" and "12.5";
+// "-0" and "0" differ).
+bool SameFieldValue(std::string_view a, std::string_view b, std::uint16_t fieldType);
+
+}  // namespace tarvex::formhost
