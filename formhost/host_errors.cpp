@@ -25,6 +25,20 @@ std::string HostErrorText(int number) {
       return "Property not found";
     case kErrEventNotFound:
       return "Event not found";
+    case kErrDataNoCurrentRecord:
+      return "No current record";
+    case kErrDataFileNotFound:
+      return "File not found";
+    case kErrDataDatabase:
+      return "Database error";
+    case kErrDataTableNotFound:
+      return "Table not found";
+    case kErrDataNotExact:
+      return "The field cannot hold the value exactly";
+    case kErrDataConstraint:
+      return "The database refused the record";
+    case kErrDataLocked:
+      return "Database locked";
     case kErrFieldTypeNotLoadable:
       return "Invalid field data type";
     case kErrDataFieldNotFound:

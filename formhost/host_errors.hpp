@@ -14,7 +14,15 @@ inline constexpr int kErrNotSettableAtRunTime = 382;
 inline constexpr int kErrNotSettableAtDesignTime = 387;
 inline constexpr int kErrPropertyNotFound = 422;
 inline constexpr int kErrEventNotFound = 459;
+// A data source's errors.
+inline constexpr int kErrDataNoCurrentRecord = 3021;
+inline constexpr int kErrDataFileNotFound = 3024;
+inline constexpr int kErrDataDatabase = 3049;
+inline constexpr int kErrDataTableNotFound = 3078;
+inline constexpr int kErrDataNotExact = 3163;
+inline constexpr int kErrDataConstraint = 3164;
 inline constexpr int kErrFieldTypeNotLoadable = 3259;
+inline constexpr int kErrDataLocked = 3260;
 inline constexpr int kErrDataFieldNotFound = 3265;
 
 class HostRuntimeError : public std::runtime_error {

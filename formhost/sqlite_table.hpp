@@ -17,20 +17,12 @@
 #include <string_view>
 #include <vector>
 
+#include "formhost/host_errors.hpp"
 #include "host/data_access.hpp"
 
 struct sqlite3;
 
 namespace tarvex::formhost {
-
-// The host's errors of a data source.
-inline constexpr int kErrDataNoCurrentRecord = 3021;
-inline constexpr int kErrDataFileNotFound = 3024;
-inline constexpr int kErrDataDatabase = 3049;
-inline constexpr int kErrDataTableNotFound = 3078;
-inline constexpr int kErrDataLocked = 3260;
-inline constexpr int kErrDataNotExact = 3163;
-inline constexpr int kErrDataConstraint = 3164;
 
 // A column's declared type as a field type: SQLite's affinity rules in their order (INT,
 // then CHAR/CLOB/TEXT, then BLOB or none, then REAL/FLOA/DOUB), and within NUMERIC affinity
