@@ -1,6 +1,7 @@
 #include "engine/assign.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/digits.hpp"
@@ -12,6 +13,28 @@
 namespace tarvex {
 namespace {
 
+// Writes target's TotLen digits from a block of its shape in the other format (zoned when
+// `sourceZoned`), nibbles as they stand; false for a shape beyond the words or a source that
+// overlaps the target's block.
+bool ConvertWordWide(const std::uint8_t* source, bool sourceZoned, RtObject* target) {
+  // A source inside the target's own block is read digit by digit as it is overwritten.
+  const auto from = reinterpret_cast<std::uintptr_t>(source);
+  const auto block = reinterpret_cast<std::uintptr_t>(target->Storage);
+  if (from < block + static_cast<std::uintptr_t>(NumStorageSize(target)) &&
+      block < from + static_cast<std::uintptr_t>(TotLen(target))) {
+    return false;
+  }
+  const RtObject view{sourceZoned ? rtflags::kFormatZoned : std::uint8_t{0}, target->IntLen,
+                      target->Precision, const_cast<std::uint8_t*>(source)};
+  return words::WithWordsFor(TotLen(target) + 1, [&](auto words) {
+    constexpr int W = decltype(words)::value;
+    words::DecimalWords<W> d;
+    const std::uint8_t sign = words::LoadNibbles(&view, &d);
+    words::Write(target, d, sign);
+    return true;
+  });
+}
+
 // Writes target's TotLen digits from a zoned block (a digit in each low nibble, the sign in the
 // last byte's zone).
 void LoadFromZoned(const std::uint8_t* source, RtObject* target) {
@@ -22,6 +45,7 @@ void LoadFromZoned(const std::uint8_t* source, RtObject* target) {
     target->Storage[tot - 1] = source[tot - 1];
     return;
   }
+  if (ConvertWordWide(source, true, target)) return;
   int window[WorkRows::kRow];
   for (int i = 0; i < tot; ++i)
     window[i] = source[i] & 0x0F;
@@ -35,6 +59,7 @@ void LoadFromPacked(const std::uint8_t* source, RtObject* target) {
     std::memcpy(target->Storage, source, static_cast<std::size_t>(size));
     return;
   }
+  if (ConvertWordWide(source, false, target)) return;
   const RtObject view{0, target->IntLen, target->Precision, const_cast<std::uint8_t*>(source)};
   const int tot = TotLen(target);
   for (int i = 0; i < tot; ++i)

@@ -263,12 +263,12 @@ DecimalWords<To> Resize(const DecimalWords<From>& d) {
 
 // ---- Blocks --------------------------------------------------------------------------------
 
-// Reads n (which HasDigits, TotLen below 16 * W) when every digit nibble is 0..9 and the sign
-// nibble is 0xF or 0xD; false otherwise (the caller takes the digit-row way).
+// The digit nibbles of n (which HasDigits, TotLen below 16 * W) as they stand, odd ones too;
+// returns the sign nibble.
 template <int W>
-bool Read(const RtObject* n, Operand<W>* out) {
+std::uint8_t LoadNibbles(const RtObject* n, DecimalWords<W>* digits) {
   const int tot = TotLen(n);
-  DecimalWords<W>& d = out->digits;
+  DecimalWords<W>& d = *digits;
   d = DecimalWords<W>{};
   const std::uint8_t* s = n->Storage;
   std::uint8_t sign;
@@ -312,6 +312,16 @@ bool Read(const RtObject* n, Operand<W>* out) {
     d.w[top] = detail::LowNibbles(d.w[top], tot - 16 * top);
     if (top + 1 < W) d.w[top + 1] = 0;
   }
+  return sign;
+}
+
+// Reads n (which HasDigits, TotLen below 16 * W) when every digit nibble is 0..9 and the sign
+// nibble is 0xF or 0xD; false otherwise (the caller takes the digit-row way).
+template <int W>
+bool Read(const RtObject* n, Operand<W>* out) {
+  const int tot = TotLen(n);
+  const std::uint8_t sign = LoadNibbles(n, &out->digits);
+  const DecimalWords<W>& d = out->digits;
   if (sign != kSignPositive && sign != kSignNegative) return false;
   for (int k = 0, used = WordsFor(tot); k < used; ++k) {
     if (detail::HasNibbleAboveNine(d.w[k])) return false;

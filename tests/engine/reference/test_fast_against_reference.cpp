@@ -264,6 +264,27 @@ const Pair kPairs[] = {
        reference::NDMNNN(s[0], s[1], s[2], s[3]);
        return 0;
      }},
+    // The digit loaders, with the first operand's block as the source when it is large enough.
+    {"NVZP", 2,
+     [](RtObject* const* s) -> std::int16_t {
+       if (HasDigits(s[0]) && NumStorageSize(s[0]) >= TotLen(s[1])) NVZP(s[0]->Storage, s[1]);
+       return 0;
+     },
+     [](RtObject* const* s) -> std::int16_t {
+       if (HasDigits(s[0]) && NumStorageSize(s[0]) >= TotLen(s[1]))
+         reference::NVZP(s[0]->Storage, s[1]);
+       return 0;
+     }},
+    {"NVPP", 2,
+     [](RtObject* const* s) -> std::int16_t {
+       if (HasDigits(s[0]) && NumStorageSize(s[0]) > TotLen(s[1]) / 2) NVPP(s[0]->Storage, s[1]);
+       return 0;
+     },
+     [](RtObject* const* s) -> std::int16_t {
+       if (HasDigits(s[0]) && NumStorageSize(s[0]) > TotLen(s[1]) / 2)
+         reference::NVPP(s[0]->Storage, s[1]);
+       return 0;
+     }},
     {"NTII", 1,
      [](RtObject* const* s) -> std::int16_t {
        NTII(s[0]->Precision, s[0]);
