@@ -86,15 +86,14 @@ bool DataSource::Move(std::int64_t position) {
 }
 
 std::vector<std::pair<std::string, ColumnValue>> DataSource::Current() {
-  std::vector<ColumnValue> values = Table().Count() > 0 && position_ > 0
-                                        ? table_->ReadRecord(position_)
-                                        : std::vector<ColumnValue>();
+  const SqliteTable& table = Table();
   if (position_ == 0) {
-    throw HostRuntimeError(kErrDataNoCurrentRecord, "no current record in " + table_->table());
+    throw HostRuntimeError(kErrDataNoCurrentRecord, "no current record in " + table.table());
   }
+  std::vector<ColumnValue> values = table_->ReadRecord(position_);
   std::vector<std::pair<std::string, ColumnValue>> current;
   for (std::size_t i = 0; i < values.size(); ++i)
-    current.emplace_back(table_->Columns()[i].name, std::move(values[i]));
+    current.emplace_back(table.Columns()[i].name, std::move(values[i]));
   return current;
 }
 
