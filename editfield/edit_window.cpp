@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "editfield/display.hpp"
+#include "editfield/edit_state.hpp"
 #include "editfield/shown_number.hpp"
 #include "host/binding.hpp"
 #include "host/ctl_errors.hpp"
@@ -54,11 +55,12 @@ std::int32_t CommitEdit(ControlHandle control, WindowHandle window, int numId, c
   if (keyboardEdit) SetSlotFlag(*slot, slotflags::kKeyboardEdit);
   ClearSlotFlag(*slot, slotflags::kRefreshInProgress);
   const std::int32_t result = CommitValueText(control, window, numId, text);
-  // A commit that stopped before its load (a nesting too deep) or before a display rewrite
-  // (AutoRefresh False, a refused text) leaves no flag of this edit for the next one.
+  // A commit that stopped before its load (a nesting too deep, a refused text) leaves no flag
+  // of this edit for the next one. Inside another commit (event code typing), the caret to
+  // restore may be that commit's: its own cycle consumes it.
   slot = SlotAt(numId);
   ClearSlotFlag(*slot, slotflags::kKeyboardEdit);
-  ClearSlotFlag(*slot, slotflags::kRestoreCaret);
+  if (EditState().commitDepth == 0) ClearSlotFlag(*slot, slotflags::kRestoreCaret);
   return result;
 }
 
