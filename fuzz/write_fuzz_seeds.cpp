@@ -9,6 +9,8 @@
 //   fuzz_model_reader    the module's own segment (an empty input) and that segment cut short
 //   fuzz_control         every short quoted text of the edit field's tests, the examples and the
 //                        form programs, set as a ValueString, and typed into the control
+//   fuzz_field_text      every quoted text of the data binding tests, behind two headers (point
+//                        '.' with a ',' locale; point ',' with a '.' locale)
 // usage: write_fuzz_seeds SOURCE_DIR OUTPUT_DIR
 #include <cstdio>
 #include <filesystem>
@@ -165,11 +167,22 @@ int main(int argc, char** argv) {
     control.Add(set + typed);
   }
 
+  SeedWriter field(output / "fuzz_field_text");
+  for (const fs::path& file : {source / "tests/control/test_data_binding.cpp",
+                               source / "tests/formhost/test_table_data_source.cpp"}) {
+    for (const std::string& text : QuotedTexts(ReadFile(file))) {
+      field.Add(std::string("\x00\x01", 2) + text);
+      field.Add(std::string("\x01\x00", 2) + text);
+    }
+  }
+
   std::printf(
       "seeds: %zu calculator lines, %zu number texts, %zu attribute texts, %zu models, %zu "
-      "control inputs\n",
-      calc.Count(), number.Count(), attributes.Count(), model.Count(), control.Count());
-  return calc.Count() > 0 && number.Count() > 0 && attributes.Count() > 0 && control.Count() > 0
+      "control inputs, %zu field texts\n",
+      calc.Count(), number.Count(), attributes.Count(), model.Count(), control.Count(),
+      field.Count());
+  return calc.Count() > 0 && number.Count() > 0 && attributes.Count() > 0 && control.Count() > 0 &&
+                 field.Count() > 0
              ? 0
              : 1;
 }
