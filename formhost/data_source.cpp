@@ -32,6 +32,8 @@ void DataSource::MoveTo(std::vector<DataFieldValue> record) {
 }
 
 void DataSource::Update() {
+  // A table without a current record (an empty one) has nothing to store into.
+  if (HasTable() && position_ == 0) return;
   storers_.clear();
   for (DataFieldValue& field : record_)
     field.stored = false;

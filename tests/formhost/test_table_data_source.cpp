@@ -467,6 +467,7 @@ TEST_F(TableSource, HostileFieldTextsAreRefusedByTheControl) {
 }
 
 TEST_F(TableSource, TheCurrentRecordAsTheTableHoldsIt) {
+  Bound("A", "Qty", 5, 0);
   DataSource& data = Open();
   const auto current = data.Current();
   ASSERT_EQ(current.size(), 6u);
@@ -477,13 +478,17 @@ TEST_F(TableSource, TheCurrentRecordAsTheTableHoldsIt) {
   EXPECT_EQ(current[3].second.kind, ColumnValue::Kind::Real);
   EXPECT_EQ(current[3].second.real, 0.29);
   ExecuteSql(db.path(), "CREATE TABLE Empty (a TEXT)");
+  form.RemoveControl(*form.Find("A"));
+  Control& a = Bound("A", "a", 5, 0);
   DataSource& empty = form.OpenTable("E", db.path(), "Empty");
+  a.Set("ValueString", std::string("3"));
   EXPECT_EQ(empty.Count(), 0);
   EXPECT_EQ(empty.Position(), 0);
   EXPECT_FALSE(empty.First());
   EXPECT_FALSE(empty.Last());
   EXPECT_FALSE(empty.Next());
-  empty.Update();
+  empty.Update();  // no record to store the change into: it waits in the control
+  EXPECT_TRUE(Changed(a));
   EXPECT_EQ(RaisedError([&] { empty.Current(); }), formhost::kErrDataNoCurrentRecord);
 }
 
