@@ -401,8 +401,11 @@ TEST_F(Keystrokes, AStaleDisplayCannotOverrunTheValueText) {
   Select(c, 12, 12);
   Keys(c, {"5", "Backspace", "Delete"});
   EXPECT_EQ(c.DisplayText(), "1,234,567.89");
+  // A refresh shows the value the edits made.
   c.Set("AutoRefresh", true);
-  EXPECT_EQ(c.DisplayText(), c.GetString("Text"));
+  std::string plain = c.DisplayText();
+  std::erase(plain, ',');
+  EXPECT_EQ(plain, c.GetString("ValueString"));
 }
 
 TEST(DigitTests, NoDigitBeforeAndFrom) {

@@ -17,7 +17,8 @@ namespace tarvex::testing {
 namespace {
 
 constexpr std::uint8_t kCycleFlags = slotflags::kRefreshInProgress | slotflags::kTextChangePending |
-                                     slotflags::kKeyboardEdit | slotflags::kValueChangePending;
+                                     slotflags::kKeyboardEdit | slotflags::kValueChangePending |
+                                     slotflags::kRestoreCaret;
 
 class PropertySequences : public NumberForm {
  protected:
