@@ -200,7 +200,9 @@ std::int32_t FinishOperation(OperationCall& call, const char* previous) {
     }
     NumberSlot& slot = call.Target();
     if (slot.scalar == nullptr) return RaiseCtlError(CtlError::NoScalar);
-    if (std::strcmp(text, previous) != 0) SetSlotFlag(slot, slotflags::kValueChangePending);
+    // No change is left pending: the commit fires ValueChange itself whenever the text differs
+    // from the value text. A pending change would fire early, with the old value, when the
+    // commit first widens the number under BumpBeforeDP.
     // Without RefreshInProgress the assignment stores the text into the number.
     ClearSlotFlag(slot, slotflags::kRefreshInProgress);
     host.HostSetControlProperty(control, model::kPropValueString, PointerParam(text));

@@ -174,11 +174,8 @@ TEST_F(OperationRules, AnOverflowingResultMeetsTheOverflowPolicy) {
     EXPECT_EQ(Run(target, "mult1", &text), 0) << text;
     EXPECT_EQ(target.GetString("ValueString"), sign + "12.50");
     EXPECT_EQ(target.GetNumber("DigitsBeforeDP"), c.digitsBefore);
-    // The assignment fires ValueChange: its normalized text differs from the value text. Under
-    // BumpBeforeDP the refresh of the widened number comes first and fires the change the
-    // operation left pending.
+    // The assignment fires ValueChange once: its normalized text differs from the value text.
     std::vector<std::string> expected;
-    if (c.policy == 5) expected.push_back("ValueChange");
     if (c.overflowEvent) {
       expected.push_back("OverflowCode(" + sign + "9" + std::string(35, '0') + "12.5)");
     }
@@ -212,6 +209,7 @@ TEST_F(OperationRules, ValueChangeFiresOnceWhenTheShownTextChanges) {
     const char* first;
     int decimals;
     std::vector<std::string> events;
+    std::int64_t overflowCode = -1;  // the control's own when negative
   };
   const std::vector<std::string> changed = {"ValueChange", "TextChange"};
   const Case cases[] = {
@@ -226,12 +224,15 @@ TEST_F(OperationRules, ValueChangeFiresOnceWhenTheShownTextChanges) {
       {"a comparison", "iseq1", "2", "2", 0, {}},
       {"a search that moves to another value", "lookupgt1", "[1,3]", "2", 0, changed},
       {"a search that stays", "lookupeq1", "[1,3]", "1", 0, {}},
+      // The number widens to 10 digits first; the change fires once, with the new value.
+      {"a result past the digits under BumpBeforeDP", "add1", "999999999", "1", 0, changed, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Control* first = c.first != nullptr ? &MakeNumber("First", c.first, 0) : nullptr;
     Control& target = MakeNumber("Target", c.target, c.decimals, true);
     if (first != nullptr) target.Set("NumID1", NumIDOf(*first));
+    if (c.overflowCode >= 0) target.Set("OverflowCode", c.overflowCode);
     log.Take();
     EXPECT_EQ(Run(target, c.operation), 0);
     EXPECT_EQ(log.Take(), c.events);
