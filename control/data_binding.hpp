@@ -24,7 +24,7 @@ inline constexpr std::size_t kFloatFractionPlaces = 37;
 // valueDecimal; localeDecimal is the user's "sDecimal" (at most 7 characters). Each result is
 // cut to kValueStringMax characters and ends with a terminator.
 using ValueTextBuffer = char[kValueStringMax + 1];
-//
+
 // Locale-decimal fields: the first occurrence of the locale's separator becomes the decimal
 // point (or, when it does not occur, its first character does); a store turns the decimal point
 // back into the separator, so that the stored text reads back to the same value.
@@ -43,8 +43,9 @@ void ValueTextToFloatField(std::string_view value, char valueDecimal, ValueTextB
 // HostMsgDataAvailable: loads the bound field into ValueString. 0, the data source's or the
 // value commit's error, or 3259 for a field that cannot be loaded.
 std::int32_t LoadBoundField(const ControlMessage& message);
-// HostMsgDataRequest: stores a changed value into the bound field. 0 or the data source's
-// error; the changed flag is cleared only when the data source took the value.
+// HostMsgDataRequest: stores a changed value into the bound field. 0, the data source's error,
+// or 3259 for a field that cannot be loaded; the changed flag is cleared only when the data
+// source took the value.
 std::int32_t StoreBoundField(const ControlMessage& message);
 
 }  // namespace tarvex
