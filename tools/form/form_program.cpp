@@ -5,16 +5,20 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "formhost/form_host.hpp"
 #include "host/model/model_tables.hpp"
 #include "host/module.hpp"
 #include "tools/form/data_object.hpp"
+#include "tools/form/interactive_form.hpp"
 #include "tools/form/key_names.hpp"
 #include "tools/form/lua_bridge.hpp"
 #include "tools/form/property_values.hpp"
+#include "tools/form/terminal_session.hpp"
 
 namespace tarvex::formrunner {
 
@@ -28,6 +32,8 @@ using formhost::PropertyValue;
 
 // Event handlers that keep changing what fires them end here rather than in a stack overflow.
 constexpr int kMaxEventDepth = 64;
+// form:place takes rows and columns up to this.
+constexpr int kMaxPlacement = 1000;
 
 // ---------------------------------------------------------------- controls
 
@@ -48,6 +54,8 @@ void PushControl(lua_State* L, ControlHandle handle) {
 
 void ForgetControl(lua_State* L, Runner& runner, ControlHandle handle) {
   runner.controls.erase(handle);
+  std::erase(runner.made, handle);
+  runner.placements.erase(handle);
   lua_rawgetp(L, LUA_REGISTRYINDEX, &kHandlersKey);
   lua_pushnil(L);
   lua_rawseti(L, -2, handle);
@@ -99,10 +107,12 @@ int FormAddOrLoad(lua_State* L, Runner& runner, bool load) {
       created = stillThere(&runner.form->LoadControl(name, saved));
       handle = created->handle();
       runner.controls[handle] = created;
+      runner.made.push_back(handle);
     } else {
       created = stillThere(&runner.form->AddControl(name));
       handle = created->handle();
       runner.controls[handle] = created;
+      runner.made.push_back(handle);
       for (const auto& [ref, value] : properties)
         runner.Find(handle).Set(ref.name, value);
     }
@@ -170,6 +180,26 @@ int FormClipboard(lua_State* L, Runner& runner) {
   const std::string text = windows.ClipboardText();
   lua_pushlstring(L, text.data(), text.size());
   return 1;
+}
+
+// form:place(c, row, column): where the terminal form shows the control, from 1.
+int FormPlace(lua_State* L, Runner& runner) {
+  CheckForm(L, runner);
+  const ControlHandle handle = ControlArg(L, 2);
+  runner.Find(handle);
+  int at[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    int isInteger = 0;
+    const lua_Integer value = lua_tointegerx(L, 3 + i, &isInteger);
+    if (!isInteger || value < 1 || value > kMaxPlacement) {
+      throw ProgramError{std::string("bad argument #") + std::to_string(3 + i) +
+                         (i == 0 ? " (row)" : " (column)") + ": a whole number from 1 to " +
+                         std::to_string(kMaxPlacement)};
+    }
+    at[i] = static_cast<int>(value);
+  }
+  runner.placements[handle] = {at[0], at[1]};
+  return 0;
 }
 
 int FormBeeps(lua_State* L, Runner& runner) {
@@ -414,6 +444,7 @@ int DispatchEvent(lua_State* L) {
 }
 
 void OnEvent(Runner& runner, EventArgs& args) {
+  runner.lastEvent = args.control().name() + "_" + args.event();
   lua_State* L = runner.active != nullptr ? runner.active : runner.L;
   const int top = lua_gettop(L);
   if (!lua_checkstack(L, 8 + static_cast<int>(args.size()))) return;
@@ -574,23 +605,20 @@ void DefineControlType(lua_State* L) {
 void DefineForm(lua_State* L, const RunOptions& options) {
   lua_newtable(L);
   const luaL_Reg functions[] = {
-      {"add", Guarded<FormAdd>},
-      {"load", Guarded<FormLoad>},
-      {"find", Guarded<FormFind>},
-      {"focus", Guarded<FormFocus>},
-      {"remove", Guarded<FormRemove>},
-      {"clipboard", Guarded<FormClipboard>},
-      {"beeps", Guarded<FormBeeps>},
-      {"snapshot", Guarded<FormSnapshot>},
-      {"data", Guarded<FormData>},
-      {"sql", Guarded<FormSql>},
-      {nullptr, nullptr},
+      {"add", Guarded<FormAdd>},       {"load", Guarded<FormLoad>},
+      {"find", Guarded<FormFind>},     {"focus", Guarded<FormFocus>},
+      {"remove", Guarded<FormRemove>}, {"clipboard", Guarded<FormClipboard>},
+      {"beeps", Guarded<FormBeeps>},   {"snapshot", Guarded<FormSnapshot>},
+      {"data", Guarded<FormData>},     {"sql", Guarded<FormSql>},
+      {"place", Guarded<FormPlace>},   {nullptr, nullptr},
   };
   luaL_setfuncs(L, functions, 0);
   lua_pushinteger(L, options.hostVersion >> 8);
   lua_setfield(L, -2, "hostVersion");
   lua_pushboolean(L, options.designTime);
   lua_setfield(L, -2, "designTime");
+  lua_pushboolean(L, options.interactive);
+  lua_setfield(L, -2, "interactive");
   lua_pushvalue(L, -1);
   lua_rawsetp(L, LUA_REGISTRYINDEX, &kFormKey);
   lua_setglobal(L, "form");
@@ -616,7 +644,37 @@ std::string DescribeError(lua_State* L) {
   return result;
 }
 
+// What a person's key made fail, as the program would have heard of it.
+std::optional<std::string> RunGuarded(lua_State* L, const std::function<void()>& action) {
+  try {
+    action();
+    return std::nullopt;
+  } catch (const HandlerError& e) {
+    e.Push(L);
+    std::string text = DescribeError(L);
+    lua_pop(L, 1);
+    return text;
+  } catch (const formhost::HostRuntimeError& e) {
+    return "run-time error " + std::to_string(e.number()) + ": " + e.text();
+  } catch (const ProgramError& e) {
+    return e.message;
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
+// While the terminal form runs, a signal that asks it to end also stops Lua code that does not
+// return (a handler in an endless loop): the count hook looks every kSignalCheckInstructions.
+constexpr int kSignalCheckInstructions = 10000;
+
+void StopOnSignal(lua_State* L, lua_Debug*) {
+  if (const int signal = TerminalSignalReceived(); signal != 0) {
+    luaL_error(L, "stopped by signal %d", signal);
+  }
+}
+
 int Panic(lua_State* L) {
+  LeaveTerminalNow();
   const char* message = lua_tostring(L, -1);
   std::fprintf(stderr, "tarvex-form: unprotected Lua error: %s\n",
                message != nullptr ? message : "?");
@@ -683,15 +741,34 @@ int RunFormProgram(std::string_view program, const std::string& programName,
   lua_setglobal(L, "arg");
 
   int status = kExitSuccess;
-  const std::string chunkName = "@" + programName;
-  // Text only: a precompiled chunk can crash the Lua machine.
-  if (luaL_loadbufferx(L, program.data(), program.size(), chunkName.c_str(), "t") != LUA_OK) {
-    report(DescribeError(L));
-    status = kExitProgramError;
-  } else if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
-    report(DescribeError(L));
-    status = kExitProgramError;
+  std::optional<TerminalSession> terminal;
+  if (options.interactive) {
+    try {
+      terminal.emplace();
+    } catch (const std::exception& e) {
+      report(e.what());
+      status = kExitCannotStart;
+    }
   }
+  if (terminal) lua_sethook(L, StopOnSignal, LUA_MASKCOUNT, kSignalCheckInstructions);
+  if (status == kExitSuccess) {
+    const std::string chunkName = "@" + programName;
+    // Text only: a precompiled chunk can crash the Lua machine.
+    const bool ran =
+        luaL_loadbufferx(L, program.data(), program.size(), chunkName.c_str(), "t") == LUA_OK &&
+        lua_pcall(L, 0, 0, 0) == LUA_OK;
+    if (!ran) {
+      terminal.reset();  // the error goes to the terminal as it was
+      report(DescribeError(L));
+      status = kExitProgramError;
+    } else if (terminal) {
+      lua_settop(L, 0);
+      RunInteractiveForm(
+          runner, programName,
+          [L](const std::function<void()>& action) { return RunGuarded(L, action); }, *terminal);
+    }
+  }
+  terminal.reset();
   lua_settop(L, 0);
 
   if (!options.snapshotFile.empty()) {

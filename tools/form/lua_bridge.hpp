@@ -17,6 +17,8 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "formhost/form_host.hpp"
 
@@ -77,6 +79,10 @@ struct Runner {
   formhost::Form* form = nullptr;  // null once the form is closing: the program has ended
   std::map<ControlHandle, formhost::Control*> controls;
   formhost::DataSource* data = nullptr;  // the form's data source (form:data), if any
+  std::vector<ControlHandle> made;       // the controls in the order the program made them
+  // Where form:place put a control on the terminal form (row and column from 1).
+  std::map<ControlHandle, std::pair<int, int>> placements;
+  std::string lastEvent;  // "Price_ValueChange", the event fired last
   int eventDepth = 0;
 
   formhost::Control& Find(ControlHandle handle) {

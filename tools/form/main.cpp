@@ -1,6 +1,9 @@
 // tarvex-form: runs a form program written in Lua against the replacement host; with no
 // program named, the built-in example form.
+#include <unistd.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -12,12 +15,13 @@
 #include "tools/common/tool_options.hpp"
 #include "tools/form/builtin_form.hpp"
 #include "tools/form/form_program.hpp"
+#include "tools/form/terminal_session.hpp"
 
 namespace {
 
 constexpr char kUsage[] =
     "Usage: tarvex-form [--host-version 1|2|3] [--design] [--intl FILE] [--move-records]\n"
-    "                   [--snapshot FILE.png] [PROGRAM.lua [ARG...]]\n"
+    "                   [--snapshot FILE.png] [--interactive] [PROGRAM.lua [ARG...]]\n"
     "  or:  tarvex-form --help | --version\n"
     "\n"
     "Runs a form program written in Lua 5.4 against the replacement host, on one form; with no\n"
@@ -29,6 +33,10 @@ constexpr char kUsage[] =
     "  --move-records    moves each control's record after every host call (a check for\n"
     "                    tests: a stale record pointer then reads freed memory)\n"
     "  --snapshot FILE   saves a picture of the form, as the program leaves it, as a PNG\n"
+    "  --interactive     once the program's main chunk has built the form, hands it to you\n"
+    "                    in the terminal: type into the controls, Tab and Shift+Tab move the\n"
+    "                    focus, F1 asks for help, F2 opens the About box (with --design),\n"
+    "                    Esc or Ctrl+Q quits; form.interactive tells the program\n"
     "\n"
     "The program sees the global form:\n"
     "  form:add(name, {Prop = value, ...})   a newly drawn control, then the properties set\n"
@@ -36,7 +44,8 @@ constexpr char kUsage[] =
     "  form:load(name, {Prop = value, ...})  a control made from saved properties\n"
     "  form:find(name)  form:focus()  form:remove(c)  form:clipboard([text])  form:beeps()\n"
     "  form:snapshot(file)   a picture of the form as a PNG file\n"
-    "  form.hostVersion  form.designTime\n"
+    "  form:place(c, row, column)  where the terminal form shows c (from 1)\n"
+    "  form.hostVersion  form.designTime  form.interactive\n"
     "and each control c:\n"
     "  c.Prop  c.Prop = value     through the host, as a program's property access\n"
     "  c:focus()  c:type(text)  c:key(\"Ctrl+V\")  c:click([position])\n"
@@ -76,6 +85,8 @@ int main(int argc, char** argv) {
       const auto file = args.OptionValue();
       if (!file) break;
       options.snapshotFile = *file;
+    } else if (*option == "--interactive") {
+      options.interactive = true;
     } else if (*option == "--intl") {
       const auto file = args.OptionValue();
       if (!file) break;
@@ -93,6 +104,12 @@ int main(int argc, char** argv) {
     }
   }
   if (args.finished()) return args.status();
+  if (options.interactive && isatty(STDOUT_FILENO) == 0) {
+    std::fprintf(stderr,
+                 "tarvex-form: --interactive needs a terminal, and standard output is "
+                 "not one\n");
+    return tarvex::tools::kExitUsage;
+  }
 
   const auto operands = args.Operands();
   std::string program;
@@ -113,5 +130,11 @@ int main(int argc, char** argv) {
     for (const char* argument : operands.subspan(1))
       options.arguments.emplace_back(argument);
   }
-  return tarvex::formrunner::RunFormProgram(program, name, options, stderr);
+  const int status = tarvex::formrunner::RunFormProgram(program, name, options, stderr);
+  // A signal that ended the terminal form ends the process as it would have without the form.
+  if (const int signal = tarvex::formrunner::TerminalSignalReceived(); signal != 0) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
+  return status;
 }

@@ -1,0 +1,243 @@
+#!/usr/bin/env python3
+"""Drives tarvex-form --interactive in a real terminal: a shell in a tmux pane of its own
+server starts the form, the steps of a case send keys with tmux send-keys, and the screen read
+with tmux capture-pane must show what each step expects. Exits 77 (skipped) without tmux.
+
+A case file holds one step a line (# starts a comment):
+  run ARGS...          starts tarvex-form --interactive ARGS... from the shell, in the case's
+                       folder; $EXAMPLES names the examples folder
+  keys NAME...         tmux key names (Tab, BTab, BSpace, Left, End, C-c, F1, Escape, ...)
+  type TEXT            the text as typed characters (the rest of the line)
+  see TEXT             some screen line contains TEXT
+  match REGEX          some screen line matches the regular expression (re.search)
+  notsee TEXT          no screen line contains TEXT
+  caret TEXT           the cursor's line, with "|" put in at the cursor, contains TEXT
+  background COLOUR TEXT  the first screen line that contains TEXT shows it on the background
+                       COLOUR (0 to 7 as in the terminal's 8 colours, or "default")
+  signal NAME          sends the signal (TERM, INT) to the running tarvex-form
+  resize COLUMNS ROWS  resizes the terminal
+  shell                the form has ended: the shell's prompt is back on a screen that the form
+                       left clean, and the terminal's modes are as before
+  status N             tarvex-form's exit status (after shell)
+Each see, notsee and caret waits until it holds, up to a few seconds, so that no step depends
+on how fast the machine is.
+"""
+import os
+import re
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+WAIT_SECONDS = 5.0
+PROMPT = "tvx$ "
+
+
+class Pane:
+    def __init__(self, socket, columns, rows, workdir, home, examples):
+        self.socket = socket
+        self.tmux(["-f", "/dev/null", "new-session", "-d", "-x", str(columns), "-y", str(rows),
+                   "-c", workdir, "env", "-i", "PATH=" + os.environ.get("PATH", "/usr/bin:/bin"),
+                   "HOME=" + home, "TERM=screen", "LANG=C.UTF-8", "PS1=" + PROMPT, "EXAMPLES=" + examples,
+                   "bash", "--norc", "--noprofile", "-i"])
+        self.tmux(["set-option", "-g", "status", "off"])
+        self.tmux(["resize-window", "-x", str(columns), "-y", str(rows)], check=False)
+
+    def tmux(self, args, check=True):
+        result = subprocess.run(["tmux", "-L", self.socket] + args, capture_output=True,
+                                text=True, timeout=10)
+        if check and result.returncode != 0:
+            raise RuntimeError("tmux %s: %s" % (" ".join(args), result.stderr.strip()))
+        return result.stdout
+
+    def screen(self, joined=False):
+        args = ["capture-pane", "-p"] + (["-J"] if joined else [])
+        return [line.rstrip() for line in self.tmux(args).split("\n")]
+
+    def cursor(self):
+        x, y = self.tmux(["display-message", "-p", "#{cursor_x} #{cursor_y}"]).split()
+        return int(x), int(y)
+
+    def shell_pid(self):
+        return int(self.tmux(["display-message", "-p", "#{pane_pid}"]).strip())
+
+    def send_keys(self, names):
+        self.tmux(["send-keys"] + names)
+
+    def send_text(self, text):
+        self.tmux(["send-keys", "-l", text])
+
+    def close(self):
+        self.tmux(["kill-server"], check=False)
+
+
+def caret_line(pane):
+    x, y = pane.cursor()
+    lines = pane.screen()
+    line = lines[y] if y < len(lines) else ""
+    line = line.ljust(x)
+    # The cursor's column counts terminal cells; the box-drawing characters take one each.
+    return line[:x] + "|" + line[x:]
+
+
+def coloured_lines(pane):
+    """The screen as lines of (character, background colour) from capture-pane -e."""
+    lines = []
+    for raw in pane.tmux(["capture-pane", "-p", "-e"]).split("\n"):
+        cells, background, at = [], "default", 0
+        while at < len(raw):
+            if raw[at] == "\x1b":
+                end = raw.find("m", at)
+                if end < 0:
+                    break
+                codes = [int(c) if c else 0 for c in raw[at + 2:end].split(";")]
+                for code in codes:
+                    if code in (0, 49):
+                        background = "default"
+                    elif 40 <= code <= 47:
+                        background = str(code - 40)
+                at = end + 1
+            else:
+                cells.append((raw[at], background))
+                at += 1
+        lines.append(cells)
+    return lines
+
+
+def has_background(pane, text, colour):
+    for cells in coloured_lines(pane):
+        line = "".join(c for c, _ in cells)
+        at = line.find(text)
+        if at >= 0:
+            return all(b == colour for _, b in cells[at:at + len(text)])
+    return False
+
+
+def wait_until(check, describe, pane):
+    deadline = time.monotonic() + WAIT_SECONDS
+    while True:
+        if check():
+            return
+        if time.monotonic() > deadline:
+            screen = "\n".join(pane.screen())
+            raise AssertionError("%s\n--- screen ---\n%s\n--- caret line ---\n%s"
+                                 % (describe, screen, caret_line(pane)))
+        time.sleep(0.05)
+
+
+def form_pid(pane):
+    children = subprocess.run(["ps", "-o", "pid=,comm=", "--ppid", str(pane.shell_pid())],
+                              capture_output=True, text=True).stdout.split("\n")
+    for line in children:
+        fields = line.split()
+        if len(fields) == 2 and fields[1] == "tarvex-form":
+            return int(fields[0])
+    return None
+
+
+def run_case(program, case_path, examples):
+    workdir = os.path.dirname(os.path.abspath(case_path))
+    name = os.path.splitext(os.path.basename(case_path))[0]
+    columns, rows = 80, 24
+    steps = []
+    with open(case_path, encoding="utf-8") as f:
+        for number, raw in enumerate(f, 1):
+            line = raw.rstrip("\n")
+            if not line.strip() or line.lstrip().startswith("#"):
+                continue
+            word, _, rest = line.strip().partition(" ")
+            if word == "size":
+                columns, rows = (int(v) for v in rest.split())
+            else:
+                steps.append((number, word, rest))
+    home = tempfile.mkdtemp(prefix="tarvex-form-")
+    pane = Pane("tarvex-%s-%d" % (name, os.getpid()), columns, rows, workdir, home, examples)
+    try:
+        wait_until(lambda: any(l.startswith(PROMPT.rstrip()) for l in pane.screen()),
+                   "the shell's prompt", pane)
+        pane.send_text("stty -g > ~/tty-before; clear")
+        pane.send_keys(["Enter"])
+        wait_until(lambda: pane.screen()[0] == PROMPT.rstrip(), "a clear screen", pane)
+        for number, word, rest in steps:
+            where = "%s:%d: %s %s" % (case_path, number, word, rest)
+            if word == "run":
+                command = "%s --interactive %s" % (shlex.quote(program), rest)
+                pane.send_text(command)
+                pane.send_keys(["Enter"])
+                wait_until(lambda: any("tarvex-form:" in l or "too small" in l
+                                       for l in pane.screen()),
+                           where + ": the form comes up", pane)
+            elif word == "keys":
+                pane.send_keys(rest.split())
+            elif word == "type":
+                pane.send_text(rest)
+            elif word == "see":
+                wait_until(lambda: any(rest in l for l in pane.screen()), where, pane)
+            elif word == "match":
+                pattern = re.compile(rest)
+                wait_until(lambda: any(pattern.search(l) for l in pane.screen()), where, pane)
+            elif word == "background":
+                colour, _, text = rest.partition(" ")
+                wait_until(lambda: has_background(pane, text, colour), where, pane)
+            elif word == "notsee":
+                time.sleep(0.2)
+                wait_until(lambda: not any(rest in l for l in pane.screen()), where, pane)
+            elif word == "caret":
+                wait_until(lambda: rest in caret_line(pane), where, pane)
+            elif word == "signal":
+                pid = form_pid(pane)
+                if pid is None:
+                    raise AssertionError(where + ": no tarvex-form runs")
+                os.kill(pid, getattr(signal, "SIG" + rest))
+            elif word == "resize":
+                cols, lines = rest.split()
+                pane.tmux(["resize-window", "-x", cols, "-y", lines])
+            elif word == "shell":
+                def prompt_is_back():
+                    lines = [l for l in pane.screen() if l]
+                    return bool(lines) and lines[-1] == PROMPT.rstrip()
+                wait_until(prompt_is_back, where + ": the form has ended", pane)
+                pane.send_text("echo \"status $?\"; stty -g | cmp -s - ~/tty-before && "
+                               "echo tty restored")
+                pane.send_keys(["Enter"])
+                wait_until(lambda: "tty restored" in pane.screen(), where +
+                           ": the terminal's modes are as before", pane)
+                screen = [l for l in pane.screen(joined=True) if l]
+                # Only the shell's own lines are left (its report of a signal among them): the
+                # form's screen has gone.
+                leftovers = [l for l in screen if not (l.startswith(PROMPT.rstrip())
+                             or l.startswith("status ") or l in ("tty restored", "Terminated"))]
+                if leftovers:
+                    raise AssertionError(where + ": the form left lines behind: %r" % leftovers)
+            elif word == "status":
+                wait_until(lambda: ("status " + rest) in pane.screen(), where, pane)
+            else:
+                raise AssertionError(where + ": unknown step")
+    finally:
+        pane.close()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) != 4:
+        print("usage: drive_form.py TARVEX_FORM CASE EXAMPLES_DIR", file=sys.stderr)
+        return 2
+    if shutil.which("tmux") is None:
+        print("skipped: tmux is not installed (Debian: apt-get install tmux)")
+        return SKIP
+    program, case_path, examples = sys.argv[1:]
+    try:
+        run_case(os.path.abspath(program), case_path, os.path.abspath(examples))
+    except AssertionError as e:
+        print("FAILED " + str(e))
+        return 1
+    print("passed " + case_path)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

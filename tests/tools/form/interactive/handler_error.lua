@@ -1,0 +1,15 @@
+-- Handlers that fail on some values: the terminal form shows the error and goes on.
+local amount = form:add("Amount", {DigitsBeforeDP = 5, DigitsAfterDP = 0})
+local copy = form:add("Copy", {DigitsBeforeDP = 5, DigitsAfterDP = 0})
+
+function Amount_ValueChange()
+  if amount.ValueString == "13" then
+    copy.Operation = "unlucky"  -- no such operation: run-time error 28255
+  elseif amount.ValueString == "7" then
+    error("seven is not allowed")
+  elseif amount.ValueString == "99" then
+    while true do end  -- only a signal ends this
+  end
+  copy.ValueString = amount.ValueString
+  print("Amount is now " .. amount.ValueString)
+end

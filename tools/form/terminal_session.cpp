@@ -1,0 +1,161 @@
+#include "tools/form/terminal_session.hpp"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <utility>
+
+namespace tarvex::formrunner {
+
+namespace {
+
+volatile std::sig_atomic_t g_signal = 0;
+
+void AskToEnd(int signal) {
+  g_signal = signal;
+}
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction g_previous[std::size(kEndingSignals)];
+
+TerminalSession* g_open = nullptr;
+
+// Escape arrives alone after this many milliseconds; the terminal's keys come faster.
+constexpr int kEscapeDelayMs = 25;
+
+}  // namespace
+
+TerminalSession::TerminalSession() {
+  // The locale's character set, for the wide-character screen; numbers keep the C locale.
+  std::setlocale(LC_CTYPE, "");
+  const int outFd = dup(STDOUT_FILENO);
+  terminalOut_ = outFd >= 0 ? fdopen(outFd, "w") : nullptr;
+  if (terminalOut_ == nullptr) {
+    if (outFd >= 0) close(outFd);
+    throw std::runtime_error(std::string("cannot use the terminal: ") + std::strerror(errno));
+  }
+  terminalIn_ = isatty(STDIN_FILENO) ? fdopen(dup(STDIN_FILENO), "r") : std::fopen("/dev/tty", "r");
+  if (terminalIn_ == nullptr) {
+    std::fclose(terminalOut_);
+    throw std::runtime_error("no terminal to read keys from");
+  }
+  screen_ = newterm(nullptr, terminalOut_, terminalIn_);
+  if (screen_ == nullptr) {
+    std::fclose(terminalOut_);
+    std::fclose(terminalIn_);
+    const char* term = std::getenv("TERM");
+    throw std::runtime_error(std::string("cannot use the terminal type \"") +
+                             (term != nullptr ? term : "") + "\"");
+  }
+  set_term(screen_);
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  set_escdelay(kEscapeDelayMs);
+  // Shifted keys as xterm and tmux send them, where the terminal's description lacks them.
+  const std::pair<const char*, int> shiftedKeys[] = {
+      {"\033[1;2D", KEY_SLEFT},
+      {"\033[1;2C", KEY_SRIGHT},
+      {"\033[1;2H", KEY_SHOME},
+      {"\033[1;2F", KEY_SEND},
+  };
+  for (const auto& [sequence, key] : shiftedKeys) {
+    if (key_defined(sequence) == 0) define_key(sequence, key);
+  }
+  if (has_colors()) {
+    start_color();
+    use_default_colors();
+  }
+
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    struct sigaction action {};
+    action.sa_handler = AskToEnd;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: a blocked read returns and the form looks at the flag
+    sigaction(kEndingSignals[i], &action, &g_previous[i]);
+  }
+
+  std::fflush(stdout);
+  std::fflush(stderr);
+  captured_ = std::tmpfile();
+  if (captured_ != nullptr) {
+    const int fd = fileno(captured_);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_APPEND);
+    savedOut_ = dup(STDOUT_FILENO);
+    savedErr_ = dup(STDERR_FILENO);
+    dup2(fd, STDOUT_FILENO);
+    dup2(fd, STDERR_FILENO);
+  }
+  g_open = this;
+}
+
+void TerminalSession::RestoreOutput() {
+  if (captured_ == nullptr) return;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (savedOut_ >= 0) dup2(savedOut_, STDOUT_FILENO), close(savedOut_);
+  if (savedErr_ >= 0) dup2(savedErr_, STDERR_FILENO), close(savedErr_);
+  savedOut_ = savedErr_ = -1;
+}
+
+TerminalSession::~TerminalSession() {
+  g_open = nullptr;
+  endwin();
+  RestoreOutput();
+  // What the program wrote after the last look still reaches its standard output.
+  const std::string rest = TakeOutput();
+  if (captured_ != nullptr) std::fclose(captured_);
+  captured_ = nullptr;
+  std::fwrite(rest.data(), 1, rest.size(), stdout);
+  std::fflush(stdout);
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+    sigaction(kEndingSignals[i], &g_previous[i], nullptr);
+  delscreen(screen_);
+  std::fclose(terminalOut_);
+  std::fclose(terminalIn_);
+}
+
+std::string TerminalSession::TakeOutput() {
+  std::string text;
+  if (captured_ == nullptr) return text;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int fd = fileno(captured_);
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || status.st_size <= 0) return text;
+  const auto size = static_cast<std::size_t>(status.st_size);
+  const std::size_t from = size > kMaxOutputTaken ? size - kMaxOutputTaken : 0;
+  text.resize(size - from);
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n =
+        pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(from + got));
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  text.resize(got);
+  // Appends go to the end, so the next write lands at the start again. A file that cannot be
+  // emptied would give its text again: it is dropped.
+  if (ftruncate(fd, 0) != 0) text.clear();
+  return text;
+}
+
+int TerminalSignalReceived() {
+  return g_signal;
+}
+
+void LeaveTerminalNow() {
+  if (g_open == nullptr) return;
+  endwin();
+  g_open->RestoreOutput();
+}
+
+}  // namespace tarvex::formrunner
