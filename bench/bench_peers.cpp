@@ -22,6 +22,7 @@
 
 #include "engine/engine.hpp"
 #include "formhost/form_host.hpp"
+#include "host/messages.hpp"
 #include "host/module.hpp"
 #include "text/number_to_text.hpp"
 #include "text/text_to_number.hpp"
@@ -539,12 +540,35 @@ void AddCobRows() {
 }
 #endif
 
+// Keystrokes into a control that shows a 7.2 number: a digit typed at the caret, then Backspace
+// taking it out again; each key makes a new value and a re-formatted display.
+void AddKeystrokeRow() {
+  AddRow("keystroke/7.2/engine", [] {
+    struct Holder {
+      formhost::FormHost host{TarvexModuleImage()};
+      formhost::Control* control = nullptr;
+    };
+    auto h = std::make_shared<Holder>();
+    formhost::Form& form = h->host.CreateForm("Form1");
+    h->control = &form.AddControl("Price");
+    h->control->Set("ValueString", std::string("1234.5"));
+    h->control->Focus();
+    return Body{[h] {
+                  h->control->Type("7");
+                  h->control->PressKey(VK_BACK);
+                  benchmark::DoNotOptimize(h->control->DisplayText());
+                },
+                2};
+  });
+}
+
 void RegisterAll() {
   ResetEngine();
   AddEngineRows('P', "");
   AddEngineRows('Z', "_zoned");
   AddEngineTextRows();
   AddCommitRow();
+  AddKeystrokeRow();
 #ifdef TARVEX_HAVE_MPDEC
   AddMpdRows();
 #endif

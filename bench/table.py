@@ -30,6 +30,7 @@ OPERATIONS = [
 ]
 SHAPES = ["7.2", "20.18"]
 COMMIT_GOAL = 15.0  # the ValueString commit against libmpdec's add into a target, 7.2
+KEYSTROKE_GOAL = 25.0  # a keystroke (key to re-formatted display), likewise
 ZONED_GOAL = 2.0
 
 
@@ -122,12 +123,16 @@ def main():
             print(f"| {label} | {shape} | {cell(e)} | {cell(m)} | {cell(c)} | "
                   f"{fmt(rm, 2)}; {fmt(im, 2)} | {goal_mpd if goal_mpd else '-'}{mark(rm, goal_mpd)} | "
                   f"{fmt(rc, 2)}; {fmt(ic, 2)} | {goal_cob if goal_cob else '-'}{mark(rc, goal_cob)} |")
-    commit = "value_string_commit/7.2/engine"
     base = "add_into/7.2/mpdec"
-    if commit in ns:
-        r, i = ratio(ns.get(commit), ns.get(base)), ratio(ir.get(commit), ir.get(base))
-        print(f"| a ValueString commit through the host | 7.2 | {cell(commit)} | - | - | "
-              f"{fmt(r, 1)}x; {fmt(i, 1)}x libmpdec's add | {COMMIT_GOAL}x{mark(r, COMMIT_GOAL)} | - | - |")
+    for row, label, goal in (("value_string_commit/7.2/engine",
+                              "a ValueString commit through the host", COMMIT_GOAL),
+                             ("keystroke/7.2/engine", "a keystroke, key to re-formatted display",
+                              KEYSTROKE_GOAL)):
+        if row not in ns:
+            continue
+        r, i = ratio(ns.get(row), ns.get(base)), ratio(ir.get(row), ir.get(base))
+        print(f"| {label} | 7.2 | {cell(row)} | - | - | "
+              f"{fmt(r, 1)}x; {fmt(i, 1)}x libmpdec's add | {goal}x{mark(r, goal)} | - | - |")
     print()
     print("Zoned against packed (engine, ns; instructions):")
     print()

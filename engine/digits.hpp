@@ -21,8 +21,7 @@ inline int At(const RtObject* n, int i) {
 
 // The sign nibble: packed, the low half of the last byte; zoned, the zone of the last byte.
 inline std::uint8_t Sign(const RtObject* n) {
-  const std::uint8_t last = n->Storage[NumStorageSize(n) - 1];
-  return IsZoned(n) ? static_cast<std::uint8_t>(last >> 4) : static_cast<std::uint8_t>(last & 0x0F);
+  return SignNibble(n);
 }
 
 inline bool AllDigitsZero(const RtObject* n) {

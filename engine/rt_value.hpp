@@ -51,6 +51,13 @@ inline int TotLen(const RtObject* n) {
   return n->IntLen + n->Precision;
 }
 
+// The sign nibble of a digit block of `size` bytes: packed, the low half of the last byte;
+// zoned, the zone of the last byte. The one reading of signs for every routine.
+inline std::uint8_t BlockSign(const std::uint8_t* block, int size, bool zoned) {
+  const std::uint8_t last = block[size - 1];
+  return zoned ? static_cast<std::uint8_t>(last >> 4) : static_cast<std::uint8_t>(last & 0x0F);
+}
+
 // Bytes of the digit block for the object's attributes and format; 0 for a format that is
 // neither packed nor zoned, or for attributes no constructor makes (a negative count).
 inline int NumStorageSize(const RtObject* obj) {
@@ -65,6 +72,11 @@ inline int NumStorageSize(const RtObject* obj) {
 inline bool HasDigits(const RtObject* obj) {
   return obj != nullptr && obj->Storage != nullptr && (IsPacked(obj) || IsZoned(obj)) &&
          obj->IntLen >= 0 && obj->Precision >= 0 && TotLen(obj) >= 1;
+}
+
+// The sign nibble of n, which HasDigits.
+inline std::uint8_t SignNibble(const RtObject* n) {
+  return BlockSign(n->Storage, NumStorageSize(n), IsZoned(n));
 }
 
 }  // namespace tarvex

@@ -36,7 +36,7 @@ int PackedDigit(const RtObject* n, int i) {
 }
 
 std::uint8_t PackedSign(const RtObject* n) {
-  return n->Storage[TotLen(n) / 2] & 0x0F;
+  return SignNibble(n);
 }
 
 SignClass ClassifySign(const RtObject* packed) {

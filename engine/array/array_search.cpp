@@ -89,7 +89,7 @@ enum class Scan { Zero, Positive, Negative };
 
 bool PackedPasses(Scan scan, const std::uint8_t* e, int size) {
   const std::uint8_t last = e[size - 1];
-  const std::uint8_t sign = last & 0x0F;
+  const std::uint8_t sign = BlockSign(e, size, false);
   bool leadingZero = true;  // every byte before the last is 0x00
   for (int k = 0; k < size - 1; ++k) {
     if (e[k] != 0x00) {
@@ -109,7 +109,6 @@ bool PackedPasses(Scan scan, const std::uint8_t* e, int size) {
 }
 
 bool ZonedPasses(Scan scan, const std::uint8_t* e, int size) {
-  const std::uint8_t last = e[size - 1];
   switch (scan) {
     case Scan::Zero:
       for (int k = 0; k < size; ++k) {
@@ -117,13 +116,13 @@ bool ZonedPasses(Scan scan, const std::uint8_t* e, int size) {
       }
       return true;
     case Scan::Positive:
-      if ((last >> 4) == kSignNegative) return false;
+      if (BlockSign(e, size, true) == kSignNegative) return false;
       for (int k = 0; k < size; ++k) {
         if ((e[k] & 0x0F) != 0) return true;
       }
       return false;
     case Scan::Negative:
-      return last < 0xF0;
+      return BlockSign(e, size, true) != kSignPositive;
   }
   return false;
 }

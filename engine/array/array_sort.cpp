@@ -51,16 +51,16 @@ int AscendingBySign(SignClass sa, SignClass sb, const std::uint8_t* a, const std
 }
 
 SignClass PackedSign(const std::uint8_t* e, int size) {
-  const std::uint8_t sign = e[size - 1] & 0x0F;
+  const std::uint8_t sign = BlockSign(e, size, false);
   if (sign == kSignNegative) return SignClass::Negative;
   if (sign == kSignPositive) return SignClass::Positive;
   return SignClass::Other;
 }
 
 SignClass ZonedSign(const std::uint8_t* e, int size) {
-  const std::uint8_t last = e[size - 1];
-  if ((last >> 4) == kSignNegative) return SignClass::Negative;
-  if (last >= 0xF0) return SignClass::Positive;
+  const std::uint8_t sign = BlockSign(e, size, true);
+  if (sign == kSignNegative) return SignClass::Negative;
+  if (sign == kSignPositive) return SignClass::Positive;
   return SignClass::Other;
 }
 

@@ -37,7 +37,7 @@ bool AddColumns(const RtArray* array, int totLen, std::int64_t* positive, std::i
   const bool zoned = ArrayIsZoned(array);
   for (int i = 0; i < array->Dimension; ++i) {
     const std::uint8_t* e = array->Storage + static_cast<std::ptrdiff_t>(size) * i;
-    const int sign = zoned ? (e[size - 1] >> 4) : (e[size - 1] & 0x0F);
+    const int sign = BlockSign(e, size, zoned);
     if (sign != kSignPositive && sign != kSignNegative) return false;
     std::int64_t* column = sign == kSignNegative ? negative : positive;
     for (int k = 0; k < totLen; ++k) {
