@@ -1,5 +1,7 @@
 #include "text/number_to_text.hpp"
 
+#include <cstring>
+
 #include "engine/assign.hpp"
 #include "engine/compare.hpp"
 #include "engine/rt_state.hpp"
@@ -18,6 +20,11 @@ class BoundedText {
     for (; *text != '\0'; ++text)
       Put(*text);
   }
+  void Put(const char* text, std::size_t count) {
+    const std::size_t n = count < room_ - length_ ? count : room_ - length_;
+    std::memcpy(out_ + length_, text, n);
+    length_ += n;
+  }
   void Finish() { out_[length_] = '\0'; }
 
  private:
@@ -28,11 +35,34 @@ class BoundedText {
 
 enum class SignClass { Negative, Positive, Zero, Odd };
 
-// Digit i of a packed value, counted from the most significant.
-int PackedDigit(const RtObject* n, int i) {
-  const int nibble = (TotLen(n) % 2 == 0 ? 1 : 0) + i;
-  const std::uint8_t byte = n->Storage[nibble / 2];
-  return nibble % 2 == 0 ? byte >> 4 : byte & 0x0F;
+// Engine temporaries reach 127 digits on each side of the point.
+constexpr int kDigitsMax = 254;
+
+// The digit characters of a packed value, most significant first: '0' plus each nibble as it
+// stands. Returns the count (TotLen).
+int PackedDigitChars(const RtObject* n, char* out) {
+  const int tot = TotLen(n);
+  const std::uint8_t* s = n->Storage;
+  int i = 0;
+  int b = 0;
+  if (tot % 2 == 0) {  // an even count starts with a pad nibble
+    out[i++] = static_cast<char>('0' + (s[0] & 0x0F));
+    b = 1;
+  }
+  for (; i + 1 < tot; i += 2, ++b) {
+    out[i] = static_cast<char>('0' + (s[b] >> 4));
+    out[i + 1] = static_cast<char>('0' + (s[b] & 0x0F));
+  }
+  out[i] = static_cast<char>('0' + (s[b] >> 4));  // the high half of the sign byte
+  return tot;
+}
+
+// The first of the integer digits that is not '0' (IntLen when all are).
+int FirstSignificant(const char* digits, int intLen) {
+  int i = 0;
+  while (i < intLen && digits[i] == '0')
+    ++i;
+  return i;
 }
 
 std::uint8_t PackedSign(const RtObject* n) {
@@ -48,10 +78,6 @@ SignClass ClassifySign(const RtObject* packed) {
     default:
       return SignClass::Odd;
   }
-}
-
-char DigitChar(int d) {
-  return static_cast<char>('0' + d);
 }
 
 void WriteDisplay(const RtObject* n, const AttributeList* list, BoundedText& out) {
@@ -79,26 +105,27 @@ void WriteDisplay(const RtObject* n, const AttributeList* list, BoundedText& out
       break;
   }
   const int intLen = n->IntLen;
+  char digits[kDigitsMax];
+  PackedDigitChars(n, digits);
+  const int first = FirstSignificant(digits, intLen);
   out.Put(attr(Attribute::OB));
   out.Put(before);
-  bool started = false;
-  for (int i = 0; i < intLen; ++i) {
-    const int left = intLen - i;  // digits left, this one included
-    if (started && sep3[0] != '\0' && left % 3 == 0) out.Put(sep3);
-    if (started && sep4[0] != '\0' && left % 4 == 0) out.Put(sep4);
-    const int d = PackedDigit(n, i);
-    if (d != 0) started = true;
-    if (started) {
-      out.Put(DigitChar(d));
-    } else {
-      out.Put(fill);
+  for (int i = 0; i < first; ++i)
+    out.Put(fill);
+  if (sep3[0] == '\0' && sep4[0] == '\0') {
+    out.Put(digits + first, static_cast<std::size_t>(intLen - first));
+  } else {
+    for (int i = first; i < intLen; ++i) {
+      const int left = intLen - i;  // digits left, this one included
+      if (i > first && sep3[0] != '\0' && left % 3 == 0) out.Put(sep3);
+      if (i > first && sep4[0] != '\0' && left % 4 == 0) out.Put(sep4);
+      out.Put(digits[i]);
     }
   }
-  if (!started) out.Put('0');
+  if (first == intLen) out.Put('0');
   if (n->Precision > 0) {
     out.Put(attr(Attribute::DP));
-    for (int i = intLen; i < TotLen(n); ++i)
-      out.Put(DigitChar(PackedDigit(n, i)));
+    out.Put(digits + intLen, static_cast<std::size_t>(n->Precision));
   }
   out.Put(after);
   out.Put(attr(Attribute::OA));
@@ -108,17 +135,17 @@ void WriteValue(const RtObject* n, char decimalChar, BoundedText& out) {
   const std::uint8_t sign = PackedSign(n);
   if (sign == kSignNegative) out.Put('-');
   if (sign != kSignNegative && sign != kSignPositive) out.Put('!');
-  bool started = false;
-  for (int i = 0; i < n->IntLen; ++i) {
-    const int d = PackedDigit(n, i);
-    if (d != 0) started = true;
-    if (started) out.Put(DigitChar(d));
+  char digits[kDigitsMax];
+  PackedDigitChars(n, digits);
+  const int first = FirstSignificant(digits, n->IntLen);
+  if (first == n->IntLen) {
+    out.Put('0');
+  } else {
+    out.Put(digits + first, static_cast<std::size_t>(n->IntLen - first));
   }
-  if (!started) out.Put('0');
   if (n->Precision > 0) {
     out.Put(decimalChar);
-    for (int i = n->IntLen; i < TotLen(n); ++i)
-      out.Put(DigitChar(PackedDigit(n, i)));
+    out.Put(digits + n->IntLen, static_cast<std::size_t>(n->Precision));
   }
 }
 
