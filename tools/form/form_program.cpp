@@ -750,7 +750,11 @@ int RunFormProgram(std::string_view program, const std::string& programName,
       status = kExitCannotStart;
     }
   }
-  if (terminal) lua_sethook(L, StopOnSignal, LUA_MASKCOUNT, kSignalCheckInstructions);
+  if (terminal) {
+    lua_sethook(L, StopOnSignal, LUA_MASKCOUNT, kSignalCheckInstructions);
+    // The terminal form rings the bell itself, and flashes the control.
+    host->Windows().SetAudibleBell(false);
+  }
   if (status == kExitSuccess) {
     const std::string chunkName = "@" + programName;
     // Text only: a precompiled chunk can crash the Lua machine.

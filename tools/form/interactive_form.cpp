@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cwchar>
 #include <deque>
 #include <functional>
@@ -577,8 +578,10 @@ class InteractiveForm {
             v.focused ? A_BOLD : 0);
     if (v.framed) {
       // A sunken edge is dark on the left and light on the right; a flat one is one line.
-      PutText(stdscr, row, place.boxColumn - 1, "│", 1, v.raised3D ? A_DIM : 0);
-      PutText(stdscr, row, place.boxColumn + place.boxWidth, "│", 1, v.raised3D ? A_BOLD : 0);
+      // A character set of one byte a character has no box-drawing line.
+      const char* side = MB_CUR_MAX > 1 ? "│" : "|";
+      PutText(stdscr, row, place.boxColumn - 1, side, 1, v.raised3D ? A_DIM : 0);
+      PutText(stdscr, row, place.boxColumn + place.boxWidth, side, 1, v.raised3D ? A_BOLD : 0);
     }
     attr_t box = palette_.For(v.fore, v.back);
     if (!v.enabled) box |= A_DIM;

@@ -14,6 +14,9 @@ A case file holds one step a line (# starts a comment):
   caret TEXT           the cursor's line, with "|" put in at the cursor, contains TEXT
   background COLOUR TEXT  the first screen line that contains TEXT shows it on the background
                        COLOUR (0 to 7 as in the terminal's 8 colours, or "default")
+  reversed TEXT        the first screen line that contains TEXT shows it reversed (a selection);
+                       with a part of TEXT in [ ], only that part
+  plain TEXT           ... and not reversed
   signal NAME          sends the signal (TERM, INT) to the running tarvex-form
   resize COLUMNS ROWS  resizes the terminal
   shell                the form has ended: the shell's prompt is back on a screen that the form
@@ -85,36 +88,69 @@ def caret_line(pane):
 
 
 def coloured_lines(pane):
-    """The screen as lines of (character, background colour) from capture-pane -e."""
+    """The screen as lines of (character, background colour, reversed) from capture-pane -e."""
     lines = []
     for raw in pane.tmux(["capture-pane", "-p", "-e"]).split("\n"):
-        cells, background, at = [], "default", 0
+        cells, background, reverse, at = [], "default", False, 0
         while at < len(raw):
             if raw[at] == "\x1b":
                 end = raw.find("m", at)
                 if end < 0:
                     break
-                codes = [int(c) if c else 0 for c in raw[at + 2:end].split(";")]
-                for code in codes:
-                    if code in (0, 49):
+                codes = [int(c) if c.isdigit() else -1 for c in raw[at + 2:end].split(";")]
+                i = 0
+                while i < len(codes):
+                    code = codes[i]
+                    if code in (38, 48):  # an extended colour: 5;N or 2;R;G;B
+                        skip = 2 if i + 1 < len(codes) and codes[i + 1] == 5 else 4
+                        if code == 48:
+                            background = "extended"
+                        i += skip + 1
+                        continue
+                    if code in (0, -1):
+                        background, reverse = "default", False
+                    elif code == 49:
                         background = "default"
                     elif 40 <= code <= 47:
                         background = str(code - 40)
+                    elif code == 7:
+                        reverse = True
+                    elif code == 27:
+                        reverse = False
+                    i += 1
                 at = end + 1
             else:
-                cells.append((raw[at], background))
+                cells.append((raw[at], background, reverse))
                 at += 1
         lines.append(cells)
     return lines
 
 
-def has_background(pane, text, colour):
+def cells_of(pane, text):
+    """The cells of the first screen line that shows text, where it shows it; None when none."""
     for cells in coloured_lines(pane):
-        line = "".join(c for c, _ in cells)
+        line = "".join(c[0] for c in cells)
         at = line.find(text)
         if at >= 0:
-            return all(b == colour for _, b in cells[at:at + len(text)])
-    return False
+            return cells[at:at + len(text)]
+    return None
+
+
+def has_background(pane, text, colour):
+    cells = cells_of(pane, text)
+    return cells is not None and all(c[1] == colour for c in cells)
+
+
+def is_reversed(pane, text, reversed_):
+    # "[...]" marks the part of the text to look at; the rest only finds the place.
+    before, bracket, rest = text.partition("[")
+    inner, _, after = rest.partition("]")
+    if not bracket:
+        before, inner, after = "", text, ""
+    cells = cells_of(pane, before + inner + after)
+    if cells is None:
+        return False
+    return all(c[2] == reversed_ for c in cells[len(before):len(before) + len(inner)])
 
 
 def wait_until(check, describe, pane):
@@ -183,6 +219,8 @@ def run_case(program, case_path, examples):
             elif word == "background":
                 colour, _, text = rest.partition(" ")
                 wait_until(lambda: has_background(pane, text, colour), where, pane)
+            elif word in ("reversed", "plain"):
+                wait_until(lambda: is_reversed(pane, rest, word == "reversed"), where, pane)
             elif word == "notsee":
                 time.sleep(0.2)
                 wait_until(lambda: not any(rest in l for l in pane.screen()), where, pane)
