@@ -8,6 +8,7 @@ A case file holds one step a line (# starts a comment):
                        folder; $EXAMPLES names the examples folder
   keys NAME...         tmux key names (Tab, BTab, BSpace, Left, End, C-c, F1, Escape, ...)
   type TEXT            the text as typed characters (the rest of the line)
+  paste TEXT           the text as the terminal pastes it (tmux paste-buffer)
   see TEXT             some screen line contains TEXT
   match REGEX          some screen line matches the regular expression (re.search)
   notsee TEXT          no screen line contains TEXT
@@ -19,8 +20,9 @@ A case file holds one step a line (# starts a comment):
   plain TEXT           ... and not reversed
   signal NAME          sends the signal (TERM, INT) to the running tarvex-form
   resize COLUMNS ROWS  resizes the terminal
-  shell                the form has ended: the shell's prompt is back on a screen that the form
-                       left clean, and the terminal's modes are as before
+  shell [TEXT | ...]   the form has ended: the shell's prompt is back on a screen that the form
+                       left clean (but for lines with each TEXT, written after it), and the
+                       terminal's modes are as before
   status N             tarvex-form's exit status (after shell)
 Each see, notsee and caret waits until it holds, up to a few seconds, so that no step depends
 on how fast the machine is.
@@ -211,6 +213,9 @@ def run_case(program, case_path, examples):
                 pane.send_keys(rest.split())
             elif word == "type":
                 pane.send_text(rest)
+            elif word == "paste":
+                pane.tmux(["set-buffer", "--", rest])
+                pane.tmux(["paste-buffer"])
             elif word == "see":
                 wait_until(lambda: any(rest in l for l in pane.screen()), where, pane)
             elif word == "match":
@@ -247,8 +252,13 @@ def run_case(program, case_path, examples):
                 screen = [l for l in pane.screen(joined=True) if l]
                 # Only the shell's own lines are left (its report of a signal among them): the
                 # form's screen has gone.
+                written = [t.strip() for t in rest.split("|") if t.strip()]
                 leftovers = [l for l in screen if not (l.startswith(PROMPT.rstrip())
-                             or l.startswith("status ") or l in ("tty restored", "Terminated"))]
+                             or l.startswith("status ") or l in ("tty restored", "Terminated")
+                             or any(t in l for t in written))]
+                for text in written:
+                    if not any(text in l for l in screen):
+                        raise AssertionError(where + ": %r is not on the terminal" % text)
                 if leftovers:
                     raise AssertionError(where + ": the form left lines behind: %r" % leftovers)
             elif word == "status":

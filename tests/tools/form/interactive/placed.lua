@@ -1,7 +1,8 @@
--- Controls where the program puts them, one with a text beyond ASCII in its Mask.
+-- Controls where the program puts them, one with a text beyond ASCII in its Mask, one without
+-- a frame.
 local euro = form:add("Euro", {DigitsBeforeDP = 5, DigitsAfterDP = 2, Mask = "[OB€ ]"})
 local count = form:add("Count", {DigitsBeforeDP = 3, DigitsAfterDP = 0})
-local free = form:add("Free", {DigitsBeforeDP = 3, DigitsAfterDP = 0})
+local free = form:add("Free", {DigitsBeforeDP = 3, DigitsAfterDP = 0, BorderStyle = 0})
 form:place(euro, 3, 10)
 form:place(count, 1, 30)
 euro.ValueString = "12.5"
