@@ -25,7 +25,7 @@ namespace tarvex {
 namespace {
 
 constexpr std::uint64_t kDefaultSeed = 0x14fa'57e0'2026ULL;
-constexpr int kDefaultCases = 6000;
+constexpr int kDefaultCases = 20000;
 constexpr int kReportedFailures = 4;
 
 std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
