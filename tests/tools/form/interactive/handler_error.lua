@@ -1,4 +1,5 @@
--- Handlers that fail on some values: the terminal form shows the error and goes on.
+-- Handlers that fail on some values, or print a flood: the terminal form shows the error, or
+-- the end of the output, and goes on.
 local amount = form:add("Amount", {DigitsBeforeDP = 5, DigitsAfterDP = 0})
 local copy = form:add("Copy", {DigitsBeforeDP = 5, DigitsAfterDP = 0})
 
@@ -7,6 +8,8 @@ function Amount_ValueChange()
     copy.Operation = "unlucky"  -- no such operation: run-time error 28255
   elseif amount.ValueString == "7" then
     error("seven is not allowed")
+  elseif amount.ValueString == "5" then
+    for i = 1, 200000 do print("line " .. i) end  -- more than the message area keeps
   elseif amount.ValueString == "99" then
     while true do end  -- only a signal ends this
   end
