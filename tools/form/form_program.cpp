@@ -767,9 +767,14 @@ int RunFormProgram(std::string_view program, const std::string& programName,
       status = kExitProgramError;
     } else if (terminal) {
       lua_settop(L, 0);
-      RunInteractiveForm(
+      const std::optional<std::string> failure = RunInteractiveForm(
           runner, programName,
           [L](const std::function<void()>& action) { return RunGuarded(L, action); }, *terminal);
+      if (failure) {
+        terminal.reset();
+        report(*failure);
+        status = kExitProgramError;
+      }
     }
   }
   terminal.reset();

@@ -336,7 +336,7 @@ class InteractiveForm {
 
   // Runs what the key asks; an error is shown and the form goes on. A beep rings the bell and
   // flashes the control.
-  void Run(Control* control, const std::function<void()>& action) {
+  void Act(Control* control, const std::function<void()>& action) {
     formhost::WindowSystem& windows = runner_.host->Windows();
     const int beeps = windows.BeepCount();
     const ControlHandle handle = control != nullptr ? control->handle() : 0;
@@ -356,7 +356,7 @@ class InteractiveForm {
       error_ = "no control has the focus";
       return;
     }
-    Run(control, [control, &action] { action(*control); });
+    Act(control, [control, &action] { action(*control); });
   }
 
   void MoveFocus(int step) {
@@ -370,7 +370,7 @@ class InteractiveForm {
     long next = step > 0 ? 0 : n - 1;
     if (at != enabled.end()) next = ((at - enabled.begin()) + step + n) % n;
     Control* target = enabled[static_cast<std::size_t>(next)];
-    Run(target, [target] { target->Focus(); });
+    Act(target, [target] { target->Focus(); });
   }
 
   void Help() {
@@ -379,7 +379,7 @@ class InteractiveForm {
     const std::string name = control->name();
     const auto& requests = runner_.host->Windows().HelpRequests();
     const std::size_t before = requests.size();
-    Run(control, [control] { control->ContextHelp(3, 0); });
+    Act(control, [control] { control->ContextHelp(3, 0); });
     if (requests.size() == before) {
       messages_.AddLine(name + ": no help");
       return;
@@ -407,7 +407,7 @@ class InteractiveForm {
     formhost::FormHost& host = *runner_.host;
     host.SetDialogDriver([this](formhost::ModalDialog& dialog) { RunDialog(dialog); });
     bool shown = false;
-    Run(control, [control, &shown] { shown = control->OpenPropertyPopup("(About)"); });
+    Act(control, [control, &shown] { shown = control->OpenPropertyPopup("(About)"); });
     host.SetDialogDriver(nullptr);
     if (!shown && !error_) {
       messages_.AddLine(host.Options().designTime
@@ -664,10 +664,16 @@ class InteractiveForm {
 
 }  // namespace
 
-void RunInteractiveForm(Runner& runner, const std::string& programName, const GuardedRun& guarded,
-                        TerminalSession& terminal) {
-  InteractiveForm form(runner, programName, guarded, terminal);
-  form.Run();
+std::optional<std::string> RunInteractiveForm(Runner& runner, const std::string& programName,
+                                              const GuardedRun& guarded,
+                                              TerminalSession& terminal) {
+  try {
+    InteractiveForm form(runner, programName, guarded, terminal);
+    form.Run();
+  } catch (const std::exception& e) {
+    return std::string("the terminal form stopped: ") + e.what();
+  }
+  return std::nullopt;
 }
 
 }  // namespace tarvex::formrunner

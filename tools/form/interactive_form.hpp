@@ -19,8 +19,9 @@ namespace tarvex::formrunner {
 using GuardedRun = std::function<std::optional<std::string>(const std::function<void()>&)>;
 
 // Hands the runner's form to the person on the open terminal until Escape or Ctrl+Q, or a
-// signal (TerminalSignalReceived).
-void RunInteractiveForm(Runner& runner, const std::string& programName, const GuardedRun& guarded,
-                        TerminalSession& terminal);
+// signal (TerminalSignalReceived). Gives the failure that stopped the form itself (not one of the
+// program's handlers, which the form shows and survives), nothing when the person quit.
+std::optional<std::string> RunInteractiveForm(Runner& runner, const std::string& programName,
+                                              const GuardedRun& guarded, TerminalSession& terminal);
 
 }  // namespace tarvex::formrunner

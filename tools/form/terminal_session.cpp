@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <utility>
 
 namespace tarvex::formrunner {
@@ -25,6 +27,14 @@ constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction g_previous[std::size(kEndingSignals)];
 
 TerminalSession* g_open = nullptr;
+std::terminate_handler g_previousTerminate = nullptr;
+
+// An exception nobody catches ends the process without unwinding: the terminal goes back first.
+[[noreturn]] void LeaveTerminalAndTerminate() {
+  LeaveTerminalNow();
+  if (g_previousTerminate != nullptr) g_previousTerminate();
+  std::abort();
+}
 
 // Escape arrives alone after this many milliseconds; the terminal's keys come faster.
 constexpr int kEscapeDelayMs = 25;
@@ -95,6 +105,7 @@ TerminalSession::TerminalSession() {
     dup2(fd, STDERR_FILENO);
   }
   g_open = this;
+  g_previousTerminate = std::set_terminate(LeaveTerminalAndTerminate);
 }
 
 void TerminalSession::RestoreOutput() {
@@ -107,6 +118,7 @@ void TerminalSession::RestoreOutput() {
 }
 
 TerminalSession::~TerminalSession() {
+  std::set_terminate(g_previousTerminate);
   g_open = nullptr;
   endwin();
   RestoreOutput();
