@@ -22,6 +22,13 @@ std::string ReplaceFirst(std::string text, const std::string& from, const std::s
   return text;
 }
 
+// The fields whose decimals the bound controls read and write with the user's separator: the
+// locale decimals, and the integers, since an INTEGER column may hold a real and a control
+// with decimals writes its value text as it is. Floating-point fields carry "." both ways.
+bool UsesLocaleSeparator(std::uint16_t type) {
+  return type == kFieldLocaleDecimal || type == kFieldLong;
+}
+
 }  // namespace
 
 DataSource::~DataSource() = default;
@@ -48,8 +55,8 @@ void DataSource::Update() {
   for (std::size_t i = 0; i < record_.size(); ++i) {
     if (!record_[i].stored) continue;
     std::string text = record_[i].text;
-    // The controls write a locale-decimal field with the user's separator; the file has ".".
-    if (record_[i].type == kFieldLocaleDecimal) {
+    // The controls write these fields with the user's separator; the file has ".".
+    if (UsesLocaleSeparator(record_[i].type)) {
       text = ReplaceFirst(std::move(text), host_->Intl().decimal, ".");
     }
     changes.push_back(FieldChange{i, std::move(text)});
@@ -109,7 +116,7 @@ std::vector<DataFieldValue> DataSource::ExchangeRecord(
     if (values[i].kind == ColumnValue::Kind::Blob || field.text.find('\0') != std::string::npos) {
       field.type = kFieldBinary;
     }
-    if (field.type == kFieldLocaleDecimal) {
+    if (UsesLocaleSeparator(field.type)) {
       field.text = ReplaceFirst(std::move(field.text), ".", host_->Intl().decimal);
     }
     record.push_back(std::move(field));

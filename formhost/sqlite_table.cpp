@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "formhost/host_errors.hpp"
+#include "formhost/names.hpp"
 
 namespace tarvex::formhost {
 
@@ -200,6 +201,17 @@ bool ReadDouble(std::string_view text, double* value) {
   return error == std::errc() && end == text.data() + text.size() && std::isfinite(*value);
 }
 
+// SQLite's names of the rowid: the first that no column takes for itself, or none.
+std::string_view RowIdName(const std::vector<TableColumn>& columns) {
+  for (const std::string_view name : {"rowid", "_rowid_", "oid"}) {
+    const bool taken = std::any_of(columns.begin(), columns.end(), [name](const TableColumn& c) {
+      return SameIgnoringCase(c.name, name);
+    });
+    if (!taken) return name;
+  }
+  return std::string_view();
+}
+
 }  // namespace
 
 std::uint16_t FieldTypeOfDeclaredType(std::string_view declared) {
@@ -273,7 +285,14 @@ SqliteTable::SqliteTable(const std::string& file, std::string_view table)
       columns_.push_back(std::move(column));
     }
   }
-  Statement rows(db, "SELECT rowid FROM " + quotedTable_ + " ORDER BY rowid",
+  rowid_ = RowIdName(columns_);
+  if (rowid_.empty()) {
+    Fail(kErrDataDatabase, "the records of " + table_ +
+                               " cannot be told apart: its columns take the names rowid, "
+                               "_rowid_ and oid");
+  }
+  const std::string rowid(rowid_);
+  Statement rows(db, "SELECT " + rowid + " FROM " + quotedTable_ + " ORDER BY " + rowid,
                  "reading the records of " + table_);
   while (rows.Step())
     rowids_.push_back(rows.Integer(0));
@@ -299,7 +318,7 @@ std::vector<ColumnValue> SqliteTable::ReadRecord(std::int64_t position) {
     if (i > 0) sql += ", ";
     sql += Quoted(columns_[i].name);
   }
-  sql += " FROM " + quotedTable_ + " WHERE rowid = ?1";
+  sql += " FROM " + quotedTable_ + " WHERE " + std::string(rowid_) + " = ?1";
   Statement read(db_.get(), sql, "reading " + Where(position));
   read.BindInteger(1, rowid);
   if (!read.Step()) Fail(kErrDataNoCurrentRecord, Where(position) + " no longer exists");
@@ -314,6 +333,15 @@ void SqliteTable::WriteRecord(std::int64_t position, const std::vector<FieldChan
   const std::int64_t rowid = RowId(position);
   sqlite3* db = db_.get();
   const std::string doing = "writing " + Where(position);
+  for (const FieldChange& change : changes) {
+    const TableColumn& column = columns_.at(change.column);
+    PlainDecimal number;
+    if (IsNumericField(column.fieldType) && !ParsePlainDecimal(change.text, &number)) {
+      Fail(kErrDataNotExact, "column " + column.name + " of " + table_ + " (" +
+                                 column.declaredType + ") holds numbers: " + change.text +
+                                 " is not a number with \".\" as its point");
+    }
+  }
   Run(db, "BEGIN IMMEDIATE", doing);
   try {
     std::string sql = "UPDATE " + quotedTable_ + " SET ";
@@ -321,7 +349,7 @@ void SqliteTable::WriteRecord(std::int64_t position, const std::vector<FieldChan
       if (i > 0) sql += ", ";
       sql += Quoted(columns_.at(changes[i].column).name) + " = ?" + std::to_string(i + 1);
     }
-    sql += " WHERE rowid = ?" + std::to_string(changes.size() + 1);
+    sql += " WHERE " + std::string(rowid_) + " = ?" + std::to_string(changes.size() + 1);
     {
       Statement update(db, sql, doing);
       for (std::size_t i = 0; i < changes.size(); ++i) {

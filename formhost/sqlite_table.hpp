@@ -92,6 +92,8 @@ class SqliteTable {
   std::string quotedTable_;
   std::vector<TableColumn> columns_;
   std::vector<std::int64_t> rowids_;
+  // The name of the rowid in this table's statements: a column may take one of its names.
+  std::string_view rowid_;
   struct Closer {
     void operator()(sqlite3* db) const;
   };

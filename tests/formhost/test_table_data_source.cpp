@@ -448,6 +448,31 @@ TEST_F(TableSource, HostileNamesStayNames) {
   EXPECT_EQ(other->Text("SELECT count(*) FROM Items"), "3");
 }
 
+TEST_F(TableSource, ColumnsNamedLikeTheRowidDoNotStandForTheRecord) {
+  // SQLite's rowid goes by three names, and a column may take any of them for itself.
+  ExecuteSql(db.path(), R"(CREATE TABLE Shadow (RowId TEXT, v TEXT);
+                           INSERT INTO Shadow VALUES ('7', '1'), ('7', '2'), ('x', '3');
+                           CREATE TABLE Hidden (rowid, _rowid_, OID, v TEXT);
+                           INSERT INTO Hidden VALUES (1, 1, 1, '4');)");
+  Control& c = Bound("V", "v", 5, 0);
+  DataSource& data = Open("Shadow");
+  EXPECT_EQ(data.Count(), 3);
+  EXPECT_EQ(c.GetString("ValueString"), "1");
+  ASSERT_TRUE(data.Next());
+  EXPECT_EQ(c.GetString("ValueString"), "2");
+  c.Set("ValueString", std::string("9"));
+  ASSERT_TRUE(data.Next());
+  EXPECT_EQ(c.GetString("ValueString"), "3");
+  EXPECT_EQ(other->Text("SELECT group_concat(v, ' ') FROM (SELECT v FROM Shadow ORDER BY _rowid_)"),
+            "1 9 3");
+  std::string text;
+  EXPECT_EQ(RaisedError([&] { form.OpenTable("H", db.path(), "Hidden"); }, &text),
+            formhost::kErrDataDatabase);
+  EXPECT_EQ(text,
+            "the records of Hidden cannot be told apart: its columns take the names "
+            "rowid, _rowid_ and oid");
+}
+
 TEST_F(TableSource, HostileFieldTextsAreRefusedByTheControl) {
   other->Run("UPDATE Items SET Name = '1''); DROP TABLE Items; --' WHERE rowid = 2");
   other->Run(
@@ -524,6 +549,35 @@ TEST_F(CommaLocaleTable, DecimalsGoThroughTheLocaleSeparator) {
   EXPECT_EQ(Column("Amount", 1), "98.76");
   EXPECT_EQ(other->Type("Amount", "Items", 1), "real");
   EXPECT_EQ(other->Real("SELECT Rate FROM Items WHERE rowid = 1"), 0.31);
+}
+
+TEST_F(CommaLocaleTable, AnIntegerColumnGetsTheNumberNotTheLocaleText) {
+  other->Run("UPDATE Items SET Qty = 7.25 WHERE rowid = 2");
+  Control& qty = Bound("Qty", "Qty", 5, 2);
+  DataSource& data = Open();
+  EXPECT_EQ(qty.GetString("ValueString"), "3,00");
+  qty.Set("ValueString", std::string("5,5"));
+  ASSERT_TRUE(data.Next());
+  EXPECT_EQ(qty.GetString("ValueString"), "7,25");  // a real the column holds
+  EXPECT_EQ(other->Type("Qty", "Items", 1), "real");
+  EXPECT_EQ(other->Real("SELECT Qty FROM Items WHERE rowid = 1"), 5.5);
+  ASSERT_TRUE(data.First());
+  EXPECT_EQ(qty.GetString("ValueString"), "5,50");
+}
+
+TEST_F(TableSource, ANumericColumnIsNeverGivenATextThatIsNoNumber) {
+  Control& qty = Bound("Qty", "Qty", 5, 2);
+  qty.Set("Mask", std::string("[DV,]"));  // a comma in the value text, a point in the locale
+  DataSource& data = Open();
+  qty.Set("ValueString", std::string("5,5"));
+  std::string text;
+  EXPECT_EQ(RaisedError([&] { data.Update(); }, &text), formhost::kErrDataNotExact);
+  EXPECT_EQ(text,
+            "column Qty of Items (INTEGER) holds numbers: 5,50 is not a number with "
+            "\".\" as its point");
+  EXPECT_EQ(Column("Qty", 1), "3");
+  EXPECT_EQ(Writes(), "0");
+  EXPECT_TRUE(Changed(qty));
 }
 
 }  // namespace
