@@ -47,8 +47,9 @@ constexpr std::size_t kMaxMessages = 500;  // lines kept for the message area
 constexpr int kPollMs = 100;               // how often a blocked read looks for a signal
 constexpr auto kFlashTime = std::chrono::milliseconds(150);
 constexpr wint_t kEscape = 27;
-constexpr char kKeysLine[] =
+constexpr std::string_view kKeysLine =
     " Tab Shift+Tab focus  F1 help  F2 About  Ctrl+C X V clipboard  Esc Ctrl+Q quit";
+constexpr std::string_view kShortKeysLine = " Tab focus  F1 help  F2 About  Esc quit";
 
 // ---------------------------------------------------------------- texts on the screen
 
@@ -535,7 +536,8 @@ class InteractiveForm {
     for (std::size_t i = 0; i < shown; ++i)
       PutText(stdscr, firstMessage + static_cast<int>(i), 1, lines[lines.size() - shown + i],
               COLS - 2);
-    PutText(stdscr, LINES - 1, 0, kKeysLine, COLS, A_DIM);
+    PutText(stdscr, LINES - 1, 0,
+            COLS >= static_cast<int>(kKeysLine.size()) ? kKeysLine : kShortKeysLine, COLS, A_DIM);
     if (caret) {
       curs_set(1);
       move(caret->first, caret->second);
