@@ -266,8 +266,9 @@ SqliteTable::SqliteTable(const std::string& file, std::string_view table)
   }
   sqlite3* db = db_.get();
   {
-    Statement find(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1",
-                   "reading the tables of " + file);
+    Statement find(
+        db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
+        "reading the tables of " + file);
     find.BindText(1, table);
     if (!find.Step()) {
       Fail(kErrDataTableNotFound, "no table named " + std::string(table) + " in " + file);

@@ -424,6 +424,13 @@ TEST_F(TableSource, FilesAndTablesThatCannotBeOpened) {
   std::filesystem::remove(garbage);
 }
 
+TEST_F(TableSource, ATableNameMatchesWhateverItsCase) {
+  Control& qty = Bound("Qty", "Qty", 5, 0);
+  DataSource& data = Open("ITEMS");  // as SQL itself takes it
+  EXPECT_EQ(data.Table().table(), "Items");
+  EXPECT_EQ(qty.GetString("ValueString"), "3");
+}
+
 TEST_F(TableSource, AMissingColumnLeavesNoDataSource) {
   Control& c = Bound("Colour", "Colour", 5, 0);
   std::string text;
