@@ -2,29 +2,33 @@
 
 #include <algorithm>
 
-#include "engine/digits.hpp"
+#include "engine/reference/compare.hpp"
 #include "engine/rt_state.hpp"
+#include "engine/words.hpp"
 
 namespace tarvex {
 namespace {
 
-// Digit of n at `pos` in a frame of L integer positions counted from the left (1-based), zero
-// outside the number's own digits.
-int AlignedDigit(const RtObject* n, int L, int pos) {
-  const int i = pos - (L - n->IntLen) - 1;
-  return i >= 0 && i < TotLen(n) ? digits::At(n, i) : 0;
-}
+// Not an order: the shapes are beyond the words.
+constexpr int kTooWide = 2;
 
-// Magnitudes aligned at the point: -1, 0 or 1 for |y| against |x|.
+// Magnitudes aligned at the point, nibbles as they stand: -1, 0 or 1 for |y| against |x|, or
+// kTooWide. BCD words order as their digits do, so one word comparison decides.
 int CompareMagnitudes(const RtObject* x, const RtObject* y) {
-  const int L = std::max(x->IntLen, y->IntLen);
-  const int P = std::max(x->Precision, y->Precision);
-  for (int pos = 1; pos <= L + P; ++pos) {
-    const int dx = AlignedDigit(x, L, pos);
-    const int dy = AlignedDigit(y, L, pos);
-    if (dx != dy) return dy > dx ? 1 : -1;
-  }
-  return 0;
+  const int precision = std::max(x->Precision, y->Precision);
+  const int digits = std::max(x->IntLen, y->IntLen) + precision;
+  int order = kTooWide;
+  words::WithWordsFor(digits + 1, [&](auto words) {
+    constexpr int W = decltype(words)::value;
+    words::DecimalWords<W> a, b;
+    words::LoadNibbles(x, &a);
+    words::LoadNibbles(y, &b);
+    words::ShiftUp(a, precision - x->Precision);
+    words::ShiftUp(b, precision - y->Precision);
+    order = words::Compare(b, a);
+    return true;
+  });
+  return order;
 }
 
 enum class Relation { kEqual, kGreater, kLess };
@@ -37,17 +41,23 @@ std::int16_t Compare(const char* mnemonic, Relation want, const RtObject* x, con
     RtRaise(RtError::NullInternalPointer);
     return 0;
   }
-  const std::uint8_t xs = digits::Sign(x);
-  const std::uint8_t ys = digits::Sign(y);
-  if (want == Relation::kEqual) return xs == ys && CompareMagnitudes(x, y) == 0 ? 1 : 0;
+  const std::uint8_t xs = SignNibble(x);
+  const std::uint8_t ys = SignNibble(y);
   const bool xNegative = xs == kSignNegative;
   const bool yNegative = ys == kSignNegative;
+  const bool bySign = want == Relation::kEqual ? xs != ys : xNegative != yNegative;
+  const int magnitudes = bySign ? 0 : CompareMagnitudes(x, y);
+  if (magnitudes == kTooWide) {
+    return want == Relation::kEqual     ? reference::NEQN(x, y)
+           : want == Relation::kGreater ? reference::NGTN(x, y)
+                                        : reference::NLTN(x, y);
+  }
+  if (want == Relation::kEqual) return !bySign && magnitudes == 0 ? 1 : 0;
   int order;  // y against x
-  if (xNegative != yNegative) {
+  if (bySign) {
     order = yNegative ? -1 : 1;
   } else {
-    order = CompareMagnitudes(x, y);
-    if (yNegative) order = -order;
+    order = yNegative ? -magnitudes : magnitudes;
   }
   return (want == Relation::kGreater ? order > 0 : order < 0) ? 1 : 0;
 }
@@ -72,7 +82,7 @@ std::int16_t NLTN(const RtObject* x, const RtObject* y) {
 
 std::int16_t NumIsNegative(const RtObject* n) {
   if (!CheckTested(n)) return 0;
-  return digits::Sign(n) == kSignNegative ? 1 : 0;
+  return SignNibble(n) == kSignNegative ? 1 : 0;
 }
 
 std::int16_t NumIsZero(const RtObject* n) {
@@ -87,7 +97,7 @@ std::int16_t NumIsZero(const RtObject* n) {
 
 std::int16_t NumIsPositive(const RtObject* n) {
   if (!CheckTested(n)) return 0;
-  if (digits::Sign(n) == kSignNegative) return 0;
+  if (SignNibble(n) == kSignNegative) return 0;
   const int size = NumStorageSize(n);
   const std::uint8_t* s = n->Storage;
   if (IsZoned(n)) return std::any_of(s, s + size, [](std::uint8_t b) { return b > 0xF0; });
