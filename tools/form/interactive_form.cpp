@@ -172,12 +172,17 @@ class MessageArea {
     // Tabs stop every 8 columns (print puts them between its values); other control characters
     // would move the terminal's cursor.
     std::string shown;
+    std::size_t column = 0;  // a character a column; UTF-8 continuation bytes take none
     for (const char c : line) {
+      const auto byte = static_cast<unsigned char>(c);
       if (c == '\t') {
-        shown.append(8 - shown.size() % 8, ' ');
-      } else {
-        shown += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+        const std::size_t spaces = 8 - column % 8;
+        shown.append(spaces, ' ');
+        column += spaces;
+        continue;
       }
+      shown += byte < 0x20 ? ' ' : c;
+      if ((byte & 0xC0) != 0x80) ++column;
     }
     lines_.push_back(std::move(shown));
     if (lines_.size() > kMaxMessages) lines_.pop_front();

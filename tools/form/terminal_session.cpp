@@ -43,22 +43,26 @@ constexpr int kEscapeDelayMs = 25;
 
 TerminalSession::TerminalSession() {
   // The locale's character set, for the wide-character screen; numbers keep the C locale.
+  if (const char* previous = std::setlocale(LC_CTYPE, nullptr)) previousCharacterSet_ = previous;
   std::setlocale(LC_CTYPE, "");
   const int outFd = dup(STDOUT_FILENO);
   terminalOut_ = outFd >= 0 ? fdopen(outFd, "w") : nullptr;
   if (terminalOut_ == nullptr) {
     if (outFd >= 0) close(outFd);
+    std::setlocale(LC_CTYPE, previousCharacterSet_.c_str());
     throw std::runtime_error(std::string("cannot use the terminal: ") + std::strerror(errno));
   }
   terminalIn_ = isatty(STDIN_FILENO) ? fdopen(dup(STDIN_FILENO), "r") : std::fopen("/dev/tty", "r");
   if (terminalIn_ == nullptr) {
     std::fclose(terminalOut_);
+    std::setlocale(LC_CTYPE, previousCharacterSet_.c_str());
     throw std::runtime_error("no terminal to read keys from");
   }
   screen_ = newterm(nullptr, terminalOut_, terminalIn_);
   if (screen_ == nullptr) {
     std::fclose(terminalOut_);
     std::fclose(terminalIn_);
+    std::setlocale(LC_CTYPE, previousCharacterSet_.c_str());
     const char* term = std::getenv("TERM");
     throw std::runtime_error(std::string("cannot use the terminal type \"") +
                              (term != nullptr ? term : "") + "\"");
@@ -133,6 +137,7 @@ TerminalSession::~TerminalSession() {
   delscreen(screen_);
   std::fclose(terminalOut_);
   std::fclose(terminalIn_);
+  if (!previousCharacterSet_.empty()) std::setlocale(LC_CTYPE, previousCharacterSet_.c_str());
 }
 
 std::string TerminalSession::TakeOutput() {

@@ -34,6 +34,7 @@ class TerminalSession {
   friend void LeaveTerminalNow();
   void RestoreOutput();
 
+  std::string previousCharacterSet_;  // LC_CTYPE before the session
   screen* screen_ = nullptr;
   std::FILE* terminalOut_ = nullptr;
   std::FILE* terminalIn_ = nullptr;

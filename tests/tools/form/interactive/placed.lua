@@ -6,4 +6,4 @@ local free = form:add("Free", {DigitsBeforeDP = 3, DigitsAfterDP = 0, BorderStyl
 form:place(euro, 3, 10)
 form:place(count, 1, 30)
 euro.ValueString = "12.5"
-print("placed:", euro.Text)
+print("placed:", euro.Text, "interactive:", form.interactive)
