@@ -120,7 +120,8 @@ std::int32_t PasteClipboard(ControlHandle control, WindowHandle window) {
   // A bounded copy of the digits, taken while the block is locked: the text may lack its
   // terminator, hold NUL bytes or be far longer than a number.
   char digits[kInsertedDigitsMax + 1];
-  InsertedDigits(std::string_view(bytes, platform.GlobalSize(block)), texts.value, digits);
+  InsertedDigits(std::string_view(bytes, platform.GlobalSize(block)), texts, texts.selection.start,
+                 texts.selection.length, digits);
   platform.GlobalUnlock(block);
   platform.CloseClipboard();
 

@@ -98,11 +98,15 @@ std::int32_t SpliceAndCommit(const EditTexts& texts, int start, int length, cons
   return CommitEdit(texts.control, texts.window, texts.numId, spliced, keyboardEdit);
 }
 
-void InsertedDigits(std::string_view inserted, const char* valueText, char* out) {
-  // The spliced text is a sign character, the value text's characters and the inserted digits.
-  const std::size_t valueLength = std::strlen(valueText);
-  const std::size_t room =
-      valueLength + 1 >= kLoadableTextMax ? 0 : kLoadableTextMax - 1 - valueLength;
+void InsertedDigits(std::string_view inserted, const EditTexts& texts, int start, int length,
+                    char* out) {
+  // The spliced text is what the edit keeps of the value text and the inserted digits: the
+  // digits that the selection replaces leave room for as many.
+  char kept[kValueStringMax + 1];
+  SpliceValueText(texts.numId, texts.value, texts.display, start, length, "", kept, sizeof kept,
+                  nullptr);
+  const std::size_t keptLength = std::strlen(kept);
+  const std::size_t room = keptLength >= kLoadableTextMax ? 0 : kLoadableTextMax - keptLength;
   std::size_t used = 0;
   for (const char ch : inserted) {
     if (ch == '\0' || used == room) break;

@@ -71,8 +71,10 @@ std::int32_t SpliceAndCommit(const EditTexts& texts, int start, int length, cons
                              bool keyboardEdit);
 
 // The digits of an inserted text (a paste or SelText, up to its first NUL), as many as keep the
-// spliced value text loadable; the rest are dropped. out holds kInsertedDigitsMax + 1.
+// value text spliced over display characters start..start+length-1 loadable; the rest are
+// dropped. out holds kInsertedDigitsMax + 1.
 inline constexpr std::size_t kInsertedDigitsMax = kLoadableTextMax;
-void InsertedDigits(std::string_view inserted, const char* valueText, char* out);
+void InsertedDigits(std::string_view inserted, const EditTexts& texts, int start, int length,
+                    char* out);
 
 }  // namespace tarvex

@@ -107,7 +107,7 @@ std::int32_t SetSelText(ControlHandle control, WindowHandle window, LongParam va
     return result;
   }
   char digits[kInsertedDigitsMax + 1];
-  InsertedDigits(inserted, texts.value, digits);
+  InsertedDigits(inserted, texts, texts.selection.start, texts.selection.length, digits);
   return SpliceAndCommit(texts, texts.selection.start, texts.selection.length, digits, true);
 }
 

@@ -101,6 +101,11 @@ TEST_F(SelectionClipboard, CopyCutAndPaste) {
     const char* clipboardAfter;
     Strings events;
   };
+  // A full value of 37 and 37 digits, its integer part replaced by a paste of 30 digits.
+  const std::string nines(37, '9');
+  const std::string full = nines + "." + nines;
+  const std::string pastedDigits = "123456789012345678901234567890";
+  const std::string pastedDisplay = "123,456,789,012,345,678,901,234,567,890." + nines;
   const Case cases[] = {
       {"copy all", kValue, "x", 0, 8, {"Ctrl+C"}, "1,234.50", "1,234.50", {}},
       {"copy with Ctrl+Insert", kValue, "x", 2, 5, {"Ctrl+Insert"}, "1,234.50", "234", {}},
@@ -172,6 +177,15 @@ TEST_F(SelectionClipboard, CopyCutAndPaste) {
        {"Ctrl+C", "End", "Left", "Left", "Left", "Ctrl+V"},
        "1,234,234.50",
        "234",
+       kChanged},
+      {"a paste over a long selection keeps every digit that fits",
+       {37, 37, "", full.c_str()},
+       pastedDigits.c_str(),
+       0,
+       49,  // the 37 integer digits and their 12 separators
+       {"Ctrl+V"},
+       pastedDisplay.c_str(),
+       pastedDigits.c_str(),
        kChanged},
   };
   for (const Case& k : cases) {
