@@ -39,6 +39,7 @@ import time
 
 SKIP = 77
 WAIT_SECONDS = 5.0
+PANE_SECONDS = 60
 PROMPT = "tvx$ "
 
 
@@ -48,6 +49,9 @@ class Pane:
         self.tmux(["-f", "/dev/null", "new-session", "-d", "-x", str(columns), "-y", str(rows),
                    "-c", workdir, "env", "-i", "PATH=" + os.environ.get("PATH", "/usr/bin:/bin"),
                    "HOME=" + home, "TERM=screen", "LANG=C.UTF-8", "PS1=" + PROMPT, "EXAMPLES=" + examples,
+                   # The shell ends by itself, and its server with it, should this driver be
+                   # killed before it closes them.
+                   "timeout", "--foreground", str(PANE_SECONDS),
                    "bash", "--norc", "--noprofile", "-i"])
         self.tmux(["set-option", "-g", "status", "off"])
         self.tmux(["resize-window", "-x", str(columns), "-y", str(rows)], check=False)
@@ -77,7 +81,14 @@ class Pane:
         self.tmux(["send-keys", "-l", text])
 
     def close(self):
+        try:
+            socket = self.tmux(["display-message", "-p", "#{socket_path}"]).strip()
+        except (RuntimeError, subprocess.TimeoutExpired):
+            socket = ""
         self.tmux(["kill-server"], check=False)
+        # The server leaves its socket file behind.
+        if socket.endswith(self.socket) and os.path.exists(socket):
+            os.unlink(socket)
 
 
 def caret_line(pane):
@@ -168,12 +179,20 @@ def wait_until(check, describe, pane):
 
 
 def form_pid(pane):
-    children = subprocess.run(["ps", "-o", "pid=,comm=", "--ppid", str(pane.shell_pid())],
-                              capture_output=True, text=True).stdout.split("\n")
-    for line in children:
+    """The tarvex-form that the pane's shell runs: a descendant of the pane's first process."""
+    table = subprocess.run(["ps", "-e", "-o", "pid=,ppid=,comm="], capture_output=True,
+                           text=True).stdout.split("\n")
+    children = {}
+    for line in table:
         fields = line.split()
-        if len(fields) == 2 and fields[1] == "tarvex-form":
-            return int(fields[0])
+        if len(fields) == 3:
+            children.setdefault(int(fields[1]), []).append((int(fields[0]), fields[2]))
+    waiting = [pane.shell_pid()]
+    while waiting:
+        for pid, command in children.get(waiting.pop(), []):
+            if command == "tarvex-form":
+                return pid
+            waiting.append(pid)
     return None
 
 
