@@ -3,6 +3,7 @@
 // fields are read or written; the others stay as they are.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,6 +25,8 @@ struct DataAccessBlock {
 };
 #pragma pack(pop)
 
+static_assert(std::endian::native == std::endian::little,
+              "DataAccessBlock fields are read in place as little-endian values");
 static_assert(sizeof(DataAccessBlock) == 30);
 static_assert(offsetof(DataAccessBlock, OperationCode) == 2);
 static_assert(offsetof(DataAccessBlock, DataSource) == 4);
