@@ -122,7 +122,7 @@ RtObject* NASN(const RtObject* source, RtObject* target) {
   const int digits = std::max(TotLen(source), TotLen(target)) + 1;  // with a rounding carry
   const bool done = words::WithWordsFor(digits, [&](auto words) {
     constexpr int W = decltype(words)::value;
-    words::Operand<W> value;
+    words::Operand<W> value{};
     if (!words::Read(source, &value)) return false;
     words::FitResult(value.digits, source->Precision, value.negative, target,
                      words::ZeroRule::kWholeValue);
