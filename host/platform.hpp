@@ -164,8 +164,8 @@ class WindowsPlatform {
   virtual std::uint32_t SetTextColor(GdiHandle dc, std::uint32_t rgb) = 0;
   virtual std::uint32_t SetBkColor(GdiHandle dc, std::uint32_t rgb) = 0;
   virtual bool GetTextMetrics(GdiHandle dc, TextMetrics* metrics) = 0;
-  // The RGB value of a system colour (0 window frame ... 20 button highlight, as the host's
-  // system colours number them).
+  // The RGB value of a system colour (0 scroll bar ... 6 window frame ... 20 button highlight,
+  // as the host's system colours number them).
   virtual std::uint32_t GetSysColor(std::int16_t index) = 0;
 };
 
