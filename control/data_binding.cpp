@@ -116,18 +116,24 @@ void SetFlags(ControlHandle control, std::uint32_t mask, std::uint32_t value) {
   Host().HostSetControlFlags(control, mask, value);
 }
 
-// Flag 0x20 for the span of a load.
+// Flag 0x20 for the span of a load. A load that the event code of another load starts (the
+// program moves the data source from ValueChange) leaves the flag to the load around it.
 class LoadingScope {
  public:
-  explicit LoadingScope(ControlHandle control) : control_(control) {
-    SetFlags(control_, kControlFlagValueChanged | kControlFlagLoading, kControlFlagLoading);
+  explicit LoadingScope(ControlHandle control)
+      : control_(control),
+        outer_((Host().HostSetControlFlags(control, kControlFlagValueChanged | kControlFlagLoading,
+                                           kControlFlagLoading) &
+                kControlFlagLoading) != 0) {}
+  ~LoadingScope() {
+    if (!outer_) SetFlags(control_, kControlFlagLoading, 0);
   }
-  ~LoadingScope() { SetFlags(control_, kControlFlagLoading, 0); }
   LoadingScope(const LoadingScope&) = delete;
   LoadingScope& operator=(const LoadingScope&) = delete;
 
  private:
   ControlHandle control_;
+  bool outer_;  // a load of this control is already going on
 };
 
 class LockedHostString {

@@ -250,6 +250,20 @@ TEST_F(Binding, AChangeAfterTheLoadIsStoredOnce) {
   EXPECT_FALSE(data.Record()[0].stored);
 }
 
+TEST_F(Binding, ALoadStartedFromTheEventCodeOfALoadMarksNothingChanged) {
+  Control& c = Bound("Price");
+  int moves = 0;
+  c.On("ValueChange", [&](EventArgs&) {
+    if (moves++ == 0) data.MoveTo({{"Price", kFieldText, "7"}});  // the program moves on
+  });
+  data.MoveTo({{"Price", kFieldText, "12.34"}});
+  EXPECT_EQ(moves, 2);
+  EXPECT_FALSE(Changed(c));
+  EXPECT_FALSE(Loading(c));
+  data.Update();
+  EXPECT_FALSE(data.Record()[0].stored);
+}
+
 TEST_F(Binding, AStoreWritesEachFieldTypeSoThatItReadsBack) {
   host.Windows().SetProfileString("Intl", "sDecimal", ",");
   Control& decimal = Bound("Amount", 9, 2, true, "Amount");
