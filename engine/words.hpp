@@ -5,8 +5,9 @@
 // fewest words its operands and result need (one word for the everyday shapes, three for 38
 // digits, five for 74), so that loops over words unroll to straight code. Packed and zoned
 // blocks are read into it and written from it eight bytes at a time; adding and subtracting
-// are word-wide BCD (SWAR) operations. Multiplication and division work on `Limbs`, base 10^8
-// in 32-bit limbs, which eight BCD digits convert to and from without a loop per digit.
+// are word-wide BCD (SWAR) operations. Multiplication and division convert each BCD word to its
+// binary value without a loop per digit: one machine multiplication or division when the values
+// fit a machine word, otherwise `Limbs` in base 10^16, one limb for each word.
 //
 // Every exact result goes through `FitResult`, the one place where a result is rounded on its
 // first dropped digit, checked against the target's integer digits and written.
@@ -398,7 +399,7 @@ bool FitResult(const DecimalWords<W>& exact, int precision, bool negative, RtObj
   return true;
 }
 
-// ---- Base 10^8 limbs -------------------------------------------------------------------
+// ---- Binary values and base 10^16 limbs --------------------------------------------------
 
 inline constexpr std::uint32_t kTenTo8 = 100000000;
 inline constexpr std::uint64_t kTenTo16 = 10000000000000000ULL;
@@ -471,7 +472,7 @@ bool FitsWords(const DecimalWords<W>& d, int words) {
   return true;
 }
 
-// a * b, which must fit W words.
+// a * b; a.n + b.n must not exceed kMaxLimbs.
 void Multiply(const Limbs& a, const Limbs& b, Limbs* out);
 template <int W>
 void ToLimbs(const DecimalWords<W>& d, Limbs* out);
@@ -492,7 +493,7 @@ DecimalWords<W> Product(const DecimalWords<W>& a, const DecimalWords<W>& b) {
   return FromLimbs<W>(product);
 }
 
-// floor(num / den) for den != 0.
+// floor(num / den) for den != 0; num.n + 1 must not exceed kMaxLimbs.
 void Divide(const Limbs& num, const Limbs& den, Limbs* quotient);
 template <int W>
 DecimalWords<W> Quotient(const DecimalWords<W>& num, const DecimalWords<W>& den) {
