@@ -267,7 +267,7 @@ DecimalWords<To> Resize(const DecimalWords<From>& d) {
 // The digit nibbles of n (which HasDigits, TotLen below 16 * W) as they stand, odd ones too;
 // returns the sign nibble.
 template <int W>
-std::uint8_t LoadNibbles(const RtObject* n, DecimalWords<W>* digits) {
+[[gnu::always_inline]] inline std::uint8_t LoadNibbles(const RtObject* n, DecimalWords<W>* digits) {
   const int tot = TotLen(n);
   DecimalWords<W>& d = *digits;
   d = DecimalWords<W>{};
@@ -319,7 +319,7 @@ std::uint8_t LoadNibbles(const RtObject* n, DecimalWords<W>* digits) {
 // Reads n (which HasDigits, TotLen below 16 * W) when every digit nibble is 0..9 and the sign
 // nibble is 0xF or 0xD; false otherwise (the caller takes the digit-row way).
 template <int W>
-bool Read(const RtObject* n, Operand<W>* out) {
+[[gnu::always_inline]] inline bool Read(const RtObject* n, Operand<W>* out) {
   const int tot = TotLen(n);
   const std::uint8_t sign = LoadNibbles(n, &out->digits);
   const DecimalWords<W>& d = out->digits;
@@ -334,7 +334,7 @@ bool Read(const RtObject* n, Operand<W>* out) {
 // Writes the low TotLen(t) digits of d (TotLen(t) at most 16 * W) into t's block in t's
 // format, with the sign nibble.
 template <int W>
-void Write(RtObject* t, DecimalWords<W> d, std::uint8_t sign) {
+[[gnu::always_inline]] inline void Write(RtObject* t, DecimalWords<W> d, std::uint8_t sign) {
   const int tot = TotLen(t);
   KeepLow(d, tot);
   std::uint8_t* s = t->Storage;
