@@ -74,24 +74,13 @@ AllCompareRoutine AllCompare(Relation relation) {
   return ArrayAllEqual;
 }
 
+using AllZeroRoutine = std::int16_t (*)(const RtArray*);
+
 // The zero tests of the whole array; the negated ones answer "not every element is = 0, > 0,
 // < 0".
-RelationTest<std::int16_t (*)(const RtArray*)> AllZeroTest(Relation relation) {
-  switch (relation) {
-    case Relation::Equal:
-      return {ArrayAllZero, false};
-    case Relation::NotEqual:
-      return {ArrayAllZero, true};
-    case Relation::Greater:
-      return {ArrayAllPositive, false};
-    case Relation::LessOrEqual:
-      return {ArrayAllPositive, true};
-    case Relation::Less:
-      return {ArrayAllNegative, false};
-    case Relation::GreaterOrEqual:
-      return {ArrayAllNegative, true};
-  }
-  return {ArrayAllZero, false};
+RelationTest<AllZeroRoutine> AllZeroTest(Relation relation) {
+  return TestForRelation<AllZeroRoutine>(relation, ArrayAllZero, ArrayAllPositive,
+                                         ArrayAllNegative);
 }
 
 // Searches from start; true when an element was found. *index receives its position.

@@ -79,6 +79,27 @@ struct RelationTest {
   }
 };
 
+// A relation from the three routines that answer "=", ">" and "<".
+template <typename Routine>
+RelationTest<Routine> TestForRelation(Relation relation, Routine equal, Routine greater,
+                                      Routine less) {
+  switch (relation) {
+    case Relation::Equal:
+      return {equal, false};
+    case Relation::NotEqual:
+      return {equal, true};
+    case Relation::Greater:
+      return {greater, false};
+    case Relation::LessOrEqual:
+      return {greater, true};
+    case Relation::Less:
+      return {less, false};
+    case Relation::GreaterOrEqual:
+      return {less, true};
+  }
+  return {equal, false};
+}
+
 // A comparison's answer, 1 or 0. A failure inside the comparison is not reported.
 inline void SetComparison(OperationCall& call, std::int16_t value) {
   Rt().LastError = 0;

@@ -49,39 +49,11 @@ RoutinePair<ApplyRoutine> ApplyRoutines(Arithmetic arithmetic) {
 }
 
 RelationTest<CompareRoutine> CompareTest(Relation relation) {
-  switch (relation) {
-    case Relation::Equal:
-      return {NEQN, false};
-    case Relation::NotEqual:
-      return {NEQN, true};
-    case Relation::Greater:
-      return {NGTN, false};
-    case Relation::LessOrEqual:
-      return {NGTN, true};
-    case Relation::Less:
-      return {NLTN, false};
-    case Relation::GreaterOrEqual:
-      return {NLTN, true};
-  }
-  return {NEQN, false};
+  return TestForRelation<CompareRoutine>(relation, NEQN, NGTN, NLTN);
 }
 
 RelationTest<TestRoutine> ZeroTest(Relation relation) {
-  switch (relation) {
-    case Relation::Equal:
-      return {NumIsZero, false};
-    case Relation::NotEqual:
-      return {NumIsZero, true};
-    case Relation::Greater:
-      return {NumIsPositive, false};
-    case Relation::LessOrEqual:
-      return {NumIsPositive, true};
-    case Relation::Less:
-      return {NumIsNegative, false};
-    case Relation::GreaterOrEqual:
-      return {NumIsNegative, true};
-  }
-  return {NumIsZero, false};
+  return TestForRelation<TestRoutine>(relation, NumIsZero, NumIsPositive, NumIsNegative);
 }
 
 // The number a one-operand or ParmString operation reads.
