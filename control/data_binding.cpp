@@ -170,7 +170,8 @@ void LocaleDecimalToValueText(std::string_view field, std::string_view localeDec
 void ValueTextToLocaleDecimal(std::string_view value, std::string_view localeDecimal,
                               char valueDecimal, ValueTextBuffer& out) {
   const std::string_view text = Bounded(value);
-  if (localeDecimal.empty() || localeDecimal == std::string_view(&valueDecimal, 1)) {
+  // The inverse of the load: a text whose point is the separator's first character stays.
+  if (localeDecimal.empty() || localeDecimal[0] == valueDecimal) {
     ReplaceFirst(text, std::string_view(), std::string_view(), out);
   } else {
     ReplaceFirst(text, std::string_view(&valueDecimal, 1), localeDecimal, out);

@@ -26,8 +26,10 @@ inline constexpr std::size_t kFloatFractionPlaces = 37;
 using ValueTextBuffer = char[kValueStringMax + 1];
 
 // Locale-decimal fields: the first occurrence of the locale's separator becomes the decimal
-// point (or, when it does not occur, its first character does); a store turns the decimal point
-// back into the separator, so that the stored text reads back to the same value.
+// point (or, when it does not occur, its first character does; a text stays as it is when the
+// point is that first character); a store turns the decimal point back into the separator (or
+// leaves it, when it is the separator's first character), so that the stored text reads back to
+// the same value.
 void LocaleDecimalToValueText(std::string_view field, std::string_view localeDecimal,
                               char valueDecimal, ValueTextBuffer& out);
 void ValueTextToLocaleDecimal(std::string_view value, std::string_view localeDecimal,

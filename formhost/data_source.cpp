@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 #include "formhost/form_host.hpp"
 #include "formhost/names.hpp"
@@ -14,12 +15,27 @@ namespace tarvex::formhost {
 namespace {
 
 // The first occurrence of `from` becomes `to`.
-std::string ReplaceFirst(std::string text, const std::string& from, const std::string& to) {
+std::string ReplaceFirst(std::string text, std::string_view from, std::string_view to) {
   if (from.empty() || from == to) return text;
   if (const std::size_t at = text.find(from); at != std::string::npos) {
     text.replace(at, from.size(), to);
   }
   return text;
+}
+
+// A decimal text of the file as the bound controls read it: the point becomes the first
+// character of the user's separator, which a control's load takes whatever its own point (an
+// empty separator leaves the point).
+std::string WithLocaleSeparator(std::string text, std::string_view separator) {
+  return separator.empty() ? text : ReplaceFirst(std::move(text), ".", separator.substr(0, 1));
+}
+
+// A decimal text of a bound control as the file has it, read as the control's load reads the
+// separator: the whole separator, or where it does not occur its first character, is the point.
+std::string WithoutLocaleSeparator(std::string text, std::string_view separator) {
+  if (separator.empty()) return text;
+  if (text.find(separator) == std::string::npos) separator = separator.substr(0, 1);
+  return ReplaceFirst(std::move(text), separator, ".");
 }
 
 // The fields whose decimals the bound controls read and write with the user's separator: the
@@ -57,7 +73,7 @@ void DataSource::Update() {
     std::string text = record_[i].text;
     // The controls write these fields with the user's separator; the file has ".".
     if (UsesLocaleSeparator(record_[i].type)) {
-      text = ReplaceFirst(std::move(text), host_->Intl().decimal, ".");
+      text = WithoutLocaleSeparator(std::move(text), host_->Intl().decimal);
     }
     changes.push_back(FieldChange{i, std::move(text)});
   }
@@ -117,7 +133,7 @@ std::vector<DataFieldValue> DataSource::ExchangeRecord(
       field.type = kFieldBinary;
     }
     if (UsesLocaleSeparator(field.type)) {
-      field.text = ReplaceFirst(std::move(field.text), ".", host_->Intl().decimal);
+      field.text = WithLocaleSeparator(std::move(field.text), host_->Intl().decimal);
     }
     record.push_back(std::move(field));
   }

@@ -76,8 +76,7 @@ void CheckShortest(double value) {
 
 void CheckLocaleRoundTrip(std::string_view text, std::string_view locale, char point,
                           bool negative) {
-  if (locale.empty() || locale[0] == point ||
-      locale.find_first_of("-0123456789") != std::string_view::npos) {
+  if (locale.empty() || locale.find_first_of("-0123456789") != std::string_view::npos) {
     return;
   }
   std::string value = negative ? "-" : "";

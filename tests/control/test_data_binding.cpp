@@ -60,6 +60,7 @@ TEST(LocaleDecimalFields, AStoreWritesTheLocaleSeparatorBack) {
       {"locale equal to DV", "1234.50", ".", '.', "1234.50"},
       {"two characters", "-12.5", "<>", '.', "-12<>5"},
       {"comma DV, point locale", "12,5", ".", ',', "12.5"},
+      {"DV the separator's first character", "12,5", ",.", ',', "12,5"},
       {"an integer has no point to change", "17", ",", '.', "17"},
   };
   for (const SeparatorRow& row : rows) {

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -67,8 +68,10 @@ class TempDatabase {
  public:
   TempDatabase() {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test->name();
+    std::replace(name.begin(), name.end(), '/', '-');  // a parameterized test's number
     path_ = (std::filesystem::temp_directory_path() /
-             ("tarvex-" + std::string(test->name()) + "-" + std::to_string(::getpid()) + ".db"))
+             ("tarvex-" + name + "-" + std::to_string(::getpid()) + ".db"))
                 .string();
     Remove();
   }
@@ -524,23 +527,51 @@ TEST_F(TableSource, TheCurrentRecordAsTheTableHoldsIt) {
   EXPECT_EQ(RaisedError([&] { empty.Current(); }), formhost::kErrDataNoCurrentRecord);
 }
 
+// A user's locale with that decimal separator (and "." for thousands).
+HostOptions LocaleWithSeparator(const std::string& name, const std::string& decimal) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("tarvex-" + name + "-" + std::to_string(::getpid()) + ".ini"))
+                               .string();
+  std::ofstream(path) << "[Intl]\nsDecimal=\"" << decimal << "\"\nsThousand=.\n";
+  HostOptions options;
+  options.intlSettingsFile = path;
+  return options;
+}
+
 // A user whose locale writes decimals with a comma.
 class CommaLocaleTable : public TableSource {
  protected:
-  static HostOptions CommaLocale() {
-    static const std::string file = [] {
-      const std::string path = (std::filesystem::temp_directory_path() /
-                                ("tarvex-comma-" + std::to_string(::getpid()) + ".ini"))
-                                   .string();
-      std::ofstream(path) << "[Intl]\nsDecimal=,\nsThousand=.\n";
-      return path;
-    }();
-    HostOptions options;
-    options.intlSettingsFile = file;
-    return options;
-  }
-  CommaLocaleTable() : TableSource(CommaLocale()) {}
+  CommaLocaleTable() : TableSource(LocaleWithSeparator("comma", ",")) {}
 };
+
+// Separators that are more or less than one character, and the decimal point (DV) a number
+// then has.
+struct OddSeparator {
+  const char* separator;
+  const char* point;
+  friend void PrintTo(const OddSeparator& s, std::ostream* os) { *os << '"' << s.separator << '"'; }
+};
+
+class OddSeparatorTable : public TableSource, public ::testing::WithParamInterface<OddSeparator> {
+ protected:
+  OddSeparatorTable() : TableSource(LocaleWithSeparator("odd", GetParam().separator)) {}
+};
+
+TEST_P(OddSeparatorTable, DecimalsReadBackThroughTheSeparator) {
+  const std::string point = GetParam().point;
+  Control& amount = Bound("Amount", "Amount", 9, 2);
+  DataSource& data = Open();
+  EXPECT_EQ(amount.GetString("ValueString"), "1234" + point + "50");
+  amount.Set("ValueString", "98" + point + "76");
+  ASSERT_TRUE(data.Next());
+  EXPECT_EQ(Column("Amount", 1), "98.76");
+  ASSERT_TRUE(data.First());
+  EXPECT_EQ(amount.GetString("ValueString"), "98" + point + "76");
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, OddSeparatorTable,
+                         ::testing::Values(OddSeparator{"", "."}, OddSeparator{",.", ","},
+                                           OddSeparator{"<>", "<"}));
 
 TEST_F(CommaLocaleTable, DecimalsGoThroughTheLocaleSeparator) {
   Control& amount = Bound("Amount", "Amount", 9, 2);
