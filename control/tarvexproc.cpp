@@ -6,8 +6,16 @@
 #include "control/data_binding.hpp"
 #include "control/frame.hpp"
 #include "control/handlers.hpp"
-#include "control/input_routes.hpp"
-#include "control/number_routes.hpp"
+#include "control/message_adapters.hpp"
+#include "editfield/clipboard.hpp"
+#include "editfield/display.hpp"
+#include "editfield/focus.hpp"
+#include "editfield/keystrokes.hpp"
+#include "editfield/mask_parm.hpp"
+#include "editfield/selection.hpp"
+#include "handlers/control_lifecycle.hpp"
+#include "handlers/number_properties.hpp"
+#include "handlers/operation_dispatch.hpp"
 #include "host/binding.hpp"
 #include "host/messages.hpp"
 #include "host/model/model_tables.hpp"
@@ -36,23 +44,23 @@ constexpr char kBinding[] = "data binding";
 constexpr char kShell[] = "control shell";
 
 const std::array kWindowRoutes = {
-    Route{WM_SETFOCUS, kAlone, RouteSetFocus, kFocus},
-    Route{WM_KILLFOCUS, kAlone, RouteKillFocus, kFocus},
+    Route{WM_SETFOCUS, kAlone, WithBothParams<FocusGained>, kFocus},
+    Route{WM_KILLFOCUS, kAlone, WithBothParams<FocusLost>, kFocus},
     Route{WM_PAINT, kAlone, PaintClient, kFrame},
     Route{WM_GETMINMAXINFO, kAlone, AnswerMinMaxInfo, kFrame},
     Route{WM_NCCREATE, kAlone, CreateTextStorage, kFrame},
-    Route{WM_NCDESTROY, kAlone, RouteControlDestroyed, kRegistry},
+    Route{WM_NCDESTROY, kAlone, WithWholeMessage<ControlDestroyed>, kRegistry},
     Route{WM_NCCALCSIZE, kAlone, CalcFrameSize, kFrame},
     Route{WM_NCPAINT, kAlone, PaintFrame, kFrame},
-    Route{WM_KEYDOWN, kAlone, RouteKeyDown, kKeys},
+    Route{WM_KEYDOWN, kAlone, WithBothParams<PressKeyDown>, kKeys},
     Route{WM_KEYUP, kAlone, TrackSelection, kShell},
-    Route{WM_CHAR, kAlone, RouteCharacter, kKeys},
+    Route{WM_CHAR, kAlone, WithWordParam<TypeCharacter>, kKeys},
     Route{WM_MOUSEMOVE, kAlone, TrackSelection, kShell},
     Route{WM_LBUTTONDOWN, kAlone, RaiseClick, kShell},
     Route{WM_RBUTTONDOWN, kAlone, RaiseClick, kShell},
-    Route{WM_CUT, kAlone, RouteCut, kSelection},
-    Route{WM_COPY, kAlone, RouteCopy, kSelection},
-    Route{WM_PASTE, kAlone, RoutePaste, kSelection},
+    Route{WM_CUT, kAlone, WithControl<CutSelection>, kSelection},
+    Route{WM_COPY, kAlone, WithControl<CopySelection>, kSelection},
+    Route{WM_PASTE, kAlone, WithControl<PasteClipboard>, kSelection},
 };
 
 std::int32_t RouteGetProperty(const ControlMessage& message);
@@ -60,7 +68,7 @@ std::int32_t RouteSetProperty(const ControlMessage& message);
 std::int32_t RouteMethod(const ControlMessage& message);
 
 const std::array kHostRoutes = {
-    Route{HostMsgCreated, kAlone, RouteControlCreated, kRegistry},
+    Route{HostMsgCreated, kAlone, WithWholeMessage<ControlCreated>, kRegistry},
     Route{HostMsgInitialize, kAlone, WriteInitialValues, kShell},
     Route{HostMsgGetProperty, kAlone, RouteGetProperty, kShell},
     Route{HostMsgSetProperty, kAlone, RouteSetProperty, kShell},
@@ -73,37 +81,37 @@ const std::array kHostRoutes = {
 };
 
 const std::array kSetRoutes = {
-    Route{kPropStdText, kAfter, RouteAfterSetText, kDisplay},
-    Route{kPropAutoRefresh, kAfter, RouteAfterSetAutoRefresh, kDisplay},
-    Route{kPropNumID, kAlone, RouteSetNumID, kNumberProps},
-    Route{kPropDigitsAfterDP, kAlone, RouteSetDigitsAfterDP, kNumberProps},
-    Route{kPropDigitsBeforeDP, kAlone, RouteSetDigitsBeforeDP, kNumberProps},
-    Route{kPropArrayDimension, kAlone, RouteSetArrayDimension, kNumberProps},
-    Route{kPropArrayBase, kAlone, RouteSetArrayBase, kNumberProps},
-    Route{kPropValueString, kAlone, RouteSetValueString, kDisplay},
-    Route{kPropMask, kAlone, RouteSetMask, kMaskParm},
-    Route{kPropOperation, kAlone, RouteSetOperation, kOperations},
-    Route{kPropArrayElement, kAlone, RouteSetArrayElement, kNumberProps},
-    Route{kPropNumID1, kAlone, RouteSetNumID1, kNumberProps},
-    Route{kPropNumID2, kAlone, RouteSetNumID2, kNumberProps},
+    Route{kPropStdText, kAfter, WithControl<AfterSetText>, kDisplay},
+    Route{kPropAutoRefresh, kAfter, WithControl<AfterSetAutoRefresh>, kDisplay},
+    Route{kPropNumID, kAlone, WithLongParam<SetNumID>, kNumberProps},
+    Route{kPropDigitsAfterDP, kAlone, WithLongParam<SetDigitsAfterDP>, kNumberProps},
+    Route{kPropDigitsBeforeDP, kAlone, WithLongParam<SetDigitsBeforeDP>, kNumberProps},
+    Route{kPropArrayDimension, kAlone, WithLongParam<SetArrayDimension>, kNumberProps},
+    Route{kPropArrayBase, kAlone, WithLongParam<SetArrayBase>, kNumberProps},
+    Route{kPropValueString, kAlone, WithLongParam<SetValueString>, kDisplay},
+    Route{kPropMask, kAlone, WithControl<SetMask>, kMaskParm},
+    Route{kPropOperation, kAlone, WithControl<RunOperation>, kOperations},
+    Route{kPropArrayElement, kAlone, WithLongParam<SetArrayElement>, kNumberProps},
+    Route{kPropNumID1, kAlone, WithLongParam<SetNumID1>, kNumberProps},
+    Route{kPropNumID2, kAlone, WithLongParam<SetNumID2>, kNumberProps},
     Route{kPropOverflowError, kAlone, SetOverflowError, kShell},
-    Route{kPropSelStart, kAlone, RouteSetSelStart, kSelection},
-    Route{kPropSelLength, kAlone, RouteSetSelLength, kSelection},
-    Route{kPropSelText, kAlone, RouteSetSelText, kSelection},
+    Route{kPropSelStart, kAlone, WithLongParam<SetSelStart>, kSelection},
+    Route{kPropSelLength, kAlone, WithLongParam<SetSelLength>, kSelection},
+    Route{kPropSelText, kAlone, WithLongParam<SetSelText>, kSelection},
     Route{kPropActiveBackColor, kAlone, SetActiveBackColor, kShell},
-    Route{kPropParmString, kAlone, RouteSetParmString, kMaskParm},
+    Route{kPropParmString, kAlone, WithControl<SetParmString>, kMaskParm},
     Route{kPropAppearance, kAlone, SetAppearance, kFrame},
 };
 
 const std::array kGetRoutes = {
-    Route{kPropSelStart, kAlone, RouteGetSelStart, kSelection},
-    Route{kPropSelLength, kAlone, RouteGetSelLength, kSelection},
-    Route{kPropSelText, kAlone, RouteGetSelText, kSelection},
+    Route{kPropSelStart, kAlone, WithValueOut<GetSelStart>, kSelection},
+    Route{kPropSelLength, kAlone, WithValueOut<GetSelLength>, kSelection},
+    Route{kPropSelText, kAlone, WithValueOut<GetSelText>, kSelection},
 };
 
 // The refresh method is answered by its handler alone, without the host's processing.
 const std::array kMethodRoutes = {
-    Route{kMethodRefresh, kAlone, RouteRefreshMethod, kDisplay},
+    Route{kMethodRefresh, kAlone, WithControl<RefreshMethod>, kDisplay},
 };
 
 const Route* FindRoute(std::span<const Route> routes, std::uint16_t key) {
