@@ -1,6 +1,7 @@
 #include "formhost/data_source.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -151,15 +152,22 @@ void DataSource::Notify(std::uint16_t message) {
     if (field != nullptr && !field->empty()) bound.push_back(c->handle());
   }
   int firstError = 0;
+  std::optional<FormHost::PendingError> firstText;  // before a later control's error replaces it
   for (const ControlHandle control : bound) {
     DataAccessBlock block{};
     block.DataSource = handle_;
     block.BoundControl = control;
     const std::int32_t result = host.CallControlProc(control, message, 0, PointerParam(&block));
-    if (firstError == 0) firstError = result;
+    if (firstError == 0 && result != 0) {
+      firstError = result;
+      firstText = host.pendingError_;
+    }
   }
   call.Finish();
-  if (firstError != 0) host.RaiseModuleError(firstError);
+  if (firstError != 0) {
+    host.pendingError_ = std::move(firstText);
+    host.RaiseModuleError(firstError);
+  }
 }
 
 std::int32_t DataSource::Answer(std::uint16_t message, LongParam longParam,

@@ -444,6 +444,14 @@ TEST_F(TableSource, AMissingColumnLeavesNoDataSource) {
   EXPECT_EQ(c.GetString("ValueString"), "3");
 }
 
+TEST_F(TableSource, TheFirstControlsErrorKeepsItsText) {
+  Bound("Colour", "Colour", 5, 0);
+  Bound("Name", "Name", 5, 0);  // "Bolt" is refused after the missing column
+  std::string text;
+  EXPECT_EQ(RaisedError([&] { Open(); }, &text), 3265);
+  EXPECT_EQ(text, "no field named Colour in Items");
+}
+
 TEST_F(TableSource, HostileNamesStayNames) {
   const std::string table = "x\"; DROP TABLE Items; --";
   ExecuteSql(db.path(), R"(CREATE TABLE "x""; DROP TABLE Items; --" ("a""b" TEXT);
