@@ -39,10 +39,12 @@ constexpr std::size_t DibSize(std::size_t height) {
 
 template <std::size_t Height>
 using Drawing = std::array<std::string_view, Height>;
-
-// A drawing, top row first, as a 16-colour device-independent bitmap.
 template <std::size_t Height>
-constexpr std::array<std::uint8_t, DibSize(Height)> MakeDib(const Drawing<Height>& rows) {
+using Picture = std::array<std::array<char, kPictureWidth>, Height>;
+
+// A drawing or a picture, top row first, as a 16-colour device-independent bitmap.
+template <typename Row, std::size_t Height>
+constexpr std::array<std::uint8_t, DibSize(Height)> MakeDib(const std::array<Row, Height>& rows) {
   std::array<std::uint8_t, DibSize(Height)> dib{};
   std::size_t at = 0;
   auto put = [&](std::uint32_t value, int bytes) {
@@ -68,7 +70,7 @@ constexpr std::array<std::uint8_t, DibSize(Height)> MakeDib(const Drawing<Height
     put(0, 1);
   }
   for (std::size_t row = Height; row-- > 0;) {
-    const std::string_view line = rows[row];
+    const auto& line = rows[row];
     if (line.size() != kPictureWidth) throw "a picture row is not 28 pixels wide";
     for (std::size_t x = 0; x < RowBytes(kPictureWidth); ++x) {
       const std::size_t left = 2 * x;
@@ -80,71 +82,62 @@ constexpr std::array<std::uint8_t, DibSize(Height)> MakeDib(const Drawing<Height
   return dib;
 }
 
+// The face the toolbox pictures show: a sunken white field with 1.50 against its right edge.
+constexpr std::size_t kFaceWidth = 22;
 // clang-format off
-// A numeric edit box: a sunken white field that shows 1.50 against its right edge.
-constexpr Drawing<28> kButtonUp = {
-    "wwwwwwwwwwwwwwwwwwwwwwwwwwwk",
-    "w.........................gk",
-    "w.........................gk",
-    "w.........................gk",
-    "w.........................gk",
-    "w.........................gk",
-    "w.........................gk",
-    "w.........................gk",
-    "w..gggggggggggggggggggggw.gk",
-    "w..gkkkkkkkkkkkkkkkkkkk.w.gk",
-    "w..gkwwwwwwwwwwwwwwwwww.w.gk",
-    "w..gkwwwwbwwwwbbbwbbbww.w.gk",
-    "w..gkwwwbbwwwwbwwwbwbww.w.gk",
-    "w..gkwwwwbwwwwbbbwbwbww.w.gk",
-    "w..gkwwwwbwwwwwwbwbwbww.w.gk",
-    "w..gkwwwbbbwbwbbbwbbbww.w.gk",
-    "w..gkwwwwwwwwwwwwwwwwww.w.gk",
-    "w..gkwwwwwwwwwwwwwwwwww.w.gk",
-    "w..g....................w.gk",
-    "w..wwwwwwwwwwwwwwwwwwwwww.gk",
-    "w.........................gk",
-    "w.........................gk",
-    "w.........................gk",
-    "w.........................gk",
-    "w.........................gk",
-    "w.........................gk",
-    "wggggggggggggggggggggggggggk",
-    "kkkkkkkkkkkkkkkkkkkkkkkkkkkk",
+constexpr Drawing<12> kFace = {
+    "gggggggggggggggggggggw",
+    "gkkkkkkkkkkkkkkkkkkk.w",
+    "gkwwwwwwwwwwwwwwwwww.w",
+    "gkwwwwbwwwwbbbwbbbww.w",
+    "gkwwwbbwwwwbwwwbwbww.w",
+    "gkwwwwbwwwwbbbwbwbww.w",
+    "gkwwwwbwwwwwwbwbwbww.w",
+    "gkwwwbbbwbwbbbwbbbww.w",
+    "gkwwwwwwwwwwwwwwwwww.w",
+    "gkwwwwwwwwwwwwwwwwww.w",
+    "g....................w",
+    "wwwwwwwwwwwwwwwwwwwwww",
 };
+// clang-format on
 
-// The same, pressed: the button's edges are exchanged and the picture moves by one pixel.
-constexpr Drawing<28> kButtonDown = {
-    "kkkkkkkkkkkkkkkkkkkkkkkkkkkk",
-    "kggggggggggggggggggggggggggw",
-    "kg.........................w",
-    "kg.........................w",
-    "kg.........................w",
-    "kg.........................w",
-    "kg.........................w",
-    "kg.........................w",
-    "kg.........................w",
-    "kg..gggggggggggggggggggggw.w",
-    "kg..gkkkkkkkkkkkkkkkkkkk.w.w",
-    "kg..gkwwwwwwwwwwwwwwwwww.w.w",
-    "kg..gkwwwwbwwwwbbbwbbbww.w.w",
-    "kg..gkwwwbbwwwwbwwwbwbww.w.w",
-    "kg..gkwwwwbwwwwbbbwbwbww.w.w",
-    "kg..gkwwwwbwwwwwwbwbwbww.w.w",
-    "kg..gkwwwbbbwbwbbbwbbbww.w.w",
-    "kg..gkwwwwwwwwwwwwwwwwww.w.w",
-    "kg..gkwwwwwwwwwwwwwwwwww.w.w",
-    "kg..g....................w.w",
-    "kg..wwwwwwwwwwwwwwwwwwwwww.w",
-    "kg.........................w",
-    "kg.........................w",
-    "kg.........................w",
-    "kg.........................w",
-    "kg.........................w",
-    "kg.........................w",
-    "kwwwwwwwwwwwwwwwwwwwwwwwwwww",
-};
+// A button of Height rows around the face, `gap` plain rows between its top edge and the face.
+// Raised, it is lit from the top left; pressed, its edges are exchanged and the face moves one
+// pixel down and right.
+template <std::size_t Height>
+constexpr Picture<Height> Button(std::size_t gap, bool pressed) {
+  constexpr std::size_t kRight = kPictureWidth - 1;
+  constexpr std::size_t kBottom = Height - 1;
+  const std::size_t faceLeft = pressed ? 4 : 3;
+  const std::size_t faceTop = gap + (pressed ? 2 : 1);
+  for (const std::string_view row : kFace) {
+    if (row.size() != kFaceWidth) throw "a face row is not 22 pixels wide";
+  }
+  Picture<Height> picture{};
+  for (std::size_t y = 0; y < Height; ++y) {
+    for (std::size_t x = 0; x < kPictureWidth; ++x) {
+      char& pixel = picture[y][x];
+      if (pressed) {
+        pixel = x == 0 || y == 0              ? 'k'
+                : x == kRight || y == kBottom ? 'w'
+                : x == 1 || y == 1            ? 'g'
+                                              : '.';
+      } else {
+        pixel = x == kRight || y == kBottom           ? 'k'
+                : x == 0 || y == 0                    ? 'w'
+                : x == kRight - 1 || y == kBottom - 1 ? 'g'
+                                                      : '.';
+      }
+      if (pixel == '.' && y >= faceTop && y < faceTop + kFace.size() && x >= faceLeft &&
+          x < faceLeft + kFaceWidth) {
+        pixel = kFace[y - faceTop][x - faceLeft];
+      }
+    }
+  }
+  return picture;
+}
 
+// clang-format off
 constexpr Drawing<28> kMonochrome = {
     "kkkkkkkkkkkkkkkkkkkkkkkkkkkk",
     "kwwwwwwwwwwwwwwwwwwwwwwwwwwk",
@@ -176,37 +169,12 @@ constexpr Drawing<28> kMonochrome = {
     "kkkkkkkkkkkkkkkkkkkkkkkkkkkk",
 };
 
-constexpr Drawing<22> kLowResolution = {
-    "wwwwwwwwwwwwwwwwwwwwwwwwwwwk",
-    "w.........................gk",
-    "w.........................gk",
-    "w.........................gk",
-    "w.........................gk",
-    "w..gggggggggggggggggggggw.gk",
-    "w..gkkkkkkkkkkkkkkkkkkk.w.gk",
-    "w..gkwwwwwwwwwwwwwwwwww.w.gk",
-    "w..gkwwwwbwwwwbbbwbbbww.w.gk",
-    "w..gkwwwbbwwwwbwwwbwbww.w.gk",
-    "w..gkwwwwbwwwwbbbwbwbww.w.gk",
-    "w..gkwwwwbwwwwwwbwbwbww.w.gk",
-    "w..gkwwwbbbwbwbbbwbbbww.w.gk",
-    "w..gkwwwwwwwwwwwwwwwwww.w.gk",
-    "w..gkwwwwwwwwwwwwwwwwww.w.gk",
-    "w..g....................w.gk",
-    "w..wwwwwwwwwwwwwwwwwwwwww.gk",
-    "w.........................gk",
-    "w.........................gk",
-    "w.........................gk",
-    "wggggggggggggggggggggggggggk",
-    "kkkkkkkkkkkkkkkkkkkkkkkkkkkk",
-};
-
 // clang-format on
 
-constexpr auto kButtonUpDib = MakeDib(kButtonUp);
-constexpr auto kButtonDownDib = MakeDib(kButtonDown);
+constexpr auto kButtonUpDib = MakeDib(Button<28>(7, false));
+constexpr auto kButtonDownDib = MakeDib(Button<28>(7, true));
 constexpr auto kMonochromeDib = MakeDib(kMonochrome);
-constexpr auto kLowResolutionDib = MakeDib(kLowResolution);
+constexpr auto kLowResolutionDib = MakeDib(Button<22>(4, false));
 
 const std::array<BitmapResource, 4> kBitmaps = {{
     {kPictureButtonUp, kButtonUpDib},
