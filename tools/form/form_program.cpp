@@ -52,6 +52,15 @@ void PushControl(lua_State* L, ControlHandle handle) {
   lua_remove(L, -2);
 }
 
+// The control's object, or nil where there is no control.
+void PushControlOrNil(lua_State* L, const Control* control) {
+  if (control == nullptr) {
+    lua_pushnil(L);
+  } else {
+    PushControl(L, control->handle());
+  }
+}
+
 void ForgetControl(lua_State* L, Runner& runner, ControlHandle handle) {
   runner.controls.erase(handle);
   std::erase(runner.made, handle);
@@ -136,23 +145,13 @@ int FormLoad(lua_State* L, Runner& runner) {
 int FormFind(lua_State* L, Runner& runner) {
   CheckForm(L, runner);
   const std::string_view name = StringArg(L, 2, "control name");
-  Control* control = runner.form->Find(name);
-  if (control == nullptr) {
-    lua_pushnil(L);
-  } else {
-    PushControl(L, control->handle());
-  }
+  PushControlOrNil(L, runner.form->Find(name));
   return 1;
 }
 
 int FormFocus(lua_State* L, Runner& runner) {
   CheckForm(L, runner);
-  Control* control = runner.form->Focus();
-  if (control == nullptr) {
-    lua_pushnil(L);
-  } else {
-    PushControl(L, control->handle());
-  }
+  PushControlOrNil(L, runner.form->Focus());
   return 1;
 }
 
