@@ -188,14 +188,7 @@ int FormPlace(lua_State* L, Runner& runner) {
   runner.Find(handle);
   int at[2] = {};
   for (int i = 0; i < 2; ++i) {
-    int isInteger = 0;
-    const lua_Integer value = lua_tointegerx(L, 3 + i, &isInteger);
-    if (!isInteger || value < 1 || value > kMaxPlacement) {
-      throw ProgramError{std::string("bad argument #") + std::to_string(3 + i) +
-                         (i == 0 ? " (row)" : " (column)") + ": a whole number from 1 to " +
-                         std::to_string(kMaxPlacement)};
-    }
-    at[i] = static_cast<int>(value);
+    at[i] = static_cast<int>(WholeNumberArg(L, 3 + i, i == 0 ? "row" : "column", 1, kMaxPlacement));
   }
   runner.placements[handle] = {at[0], at[1]};
   return 0;
@@ -246,14 +239,8 @@ int ControlKey(lua_State* L, Runner& runner) {
 
 int ControlClick(lua_State* L, Runner& runner) {
   Control& control = runner.Find(ControlArg(L, 1));
-  lua_Integer position = 0;
-  if (!lua_isnoneornil(L, 2)) {
-    int isInteger = 0;
-    position = lua_tointegerx(L, 2, &isInteger);
-    if (!isInteger || position < 0 || position > 4000) {
-      throw ProgramError{"bad argument #2 (character position): a whole number from 0 to 4000"};
-    }
-  }
+  const lua_Integer position =
+      lua_isnoneornil(L, 2) ? 0 : WholeNumberArg(L, 2, "character position", 0, 4000);
   control.Click(static_cast<int>(position));
   return 0;
 }
@@ -263,14 +250,8 @@ int ControlClick(lua_State* L, Runner& runner) {
 int ControlPopup(lua_State* L, Runner& runner) {
   Control& control = runner.Find(ControlArg(L, 1));
   const std::string property(StringArg(L, 2, "property name"));
-  lua_Integer button = IDOK;
-  if (!lua_isnoneornil(L, 3)) {
-    int isInteger = 0;
-    button = lua_tointegerx(L, 3, &isInteger);
-    if (!isInteger || button < 0 || button > 0xFFFF) {
-      throw ProgramError{"bad argument #3 (button): a whole number from 0 to 65535"};
-    }
-  }
+  const lua_Integer button =
+      lua_isnoneornil(L, 3) ? IDOK : WholeNumberArg(L, 3, "button", 0, 0xFFFF);
   FormHost& host = *runner.host;
   const std::size_t before = host.DialogsShown().size();
   host.SetDialogDriver([button](formhost::ModalDialog& dialog) {

@@ -73,6 +73,18 @@ std::string_view StringArg(lua_State* L, int index, const char* what) {
   return std::string_view(text, length);
 }
 
+lua_Integer WholeNumberArg(lua_State* L, int index, const char* what, lua_Integer low,
+                           lua_Integer high) {
+  int isInteger = 0;
+  const lua_Integer value = lua_tointegerx(L, index, &isInteger);
+  if (!isInteger || value < low || value > high) {
+    throw ProgramError{"bad argument #" + std::to_string(index) + " (" + what +
+                       "): a whole number from " + std::to_string(low) + " to " +
+                       std::to_string(high)};
+  }
+  return value;
+}
+
 ControlHandle ControlArg(lua_State* L, int index) {
   auto* box = static_cast<ControlHandle*>(luaL_testudata(L, index, kControlMeta));
   if (box == nullptr) {
