@@ -72,7 +72,7 @@ std::int32_t RequestHelp(const ControlMessage& message) {
     case model::HelpAction::PassToHost:
       return PassToHost(message);
     case model::HelpAction::Ask:
-      Platform().WinHelp(Platform().GetActiveWindow(), request.fileName.c_str(), request.command,
+      Platform().WinHelp(Platform().GetActiveWindow(), model::kHelpFileName, request.command,
                          request.keyBlock.data());
       return 0;
     case model::HelpAction::None:

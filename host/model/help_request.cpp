@@ -1,5 +1,6 @@
 #include "host/model/help_request.hpp"
 
+#include <cassert>
 #include <span>
 
 #include "host/little_endian.hpp"
@@ -28,19 +29,20 @@ class SegmentView {
     return std::nullopt;
   }
 
-  std::string Text(std::uint16_t at) const {
-    std::string text;
-    for (std::size_t i = at; i < bytes_.size() && bytes_[i] != 0; ++i) {
-      text.push_back(static_cast<char>(bytes_[i]));
-    }
-    return text;
+  // The zero-ended text at an offset, cut at the segment's end.
+  std::string_view Text(std::uint16_t at) const {
+    std::size_t end = at;
+    while (end < bytes_.size() && bytes_[end] != 0)
+      ++end;
+    if (at >= end) return {};
+    return {reinterpret_cast<const char*>(bytes_.data()) + at, end - at};
   }
 
  private:
   std::span<const std::uint8_t> bytes_;
 };
 
-HelpRequest Ask(char keyLetter, std::string keyword) {
+HelpRequest Ask(char keyLetter, std::string_view keyword) {
   HelpRequest request;
   request.keyBlock = BuildMultiKeyBlock(keyLetter, keyword);
   if (request.keyBlock.empty()) return request;  // too long: no help
@@ -48,23 +50,23 @@ HelpRequest Ask(char keyLetter, std::string keyword) {
   request.fileName = kHelpFileName;
   request.command = HELP_MULTIKEY;
   request.keyLetter = keyLetter;
-  request.keyword = std::move(keyword);
+  request.keyword = keyword;
   return request;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> BuildMultiKeyBlock(char keyLetter, std::string_view keyword) {
+MultiKeyBlock BuildMultiKeyBlock(char keyLetter, std::string_view keyword) {
+  MultiKeyBlock block;
   const std::size_t size = keyword.size() + 4;
-  if (size > kMultiKeyBlockLimit) return {};
-  std::vector<std::uint8_t> block;
-  block.reserve(size);
-  block.push_back(static_cast<std::uint8_t>(size & 0xFF));
-  block.push_back(static_cast<std::uint8_t>(size >> 8));
-  block.push_back(static_cast<std::uint8_t>(keyLetter));
+  if (size > kMultiKeyBlockLimit) return block;
+  block.Append(static_cast<std::uint8_t>(size & 0xFF));
+  block.Append(static_cast<std::uint8_t>(size >> 8));
+  block.Append(static_cast<std::uint8_t>(keyLetter));
   for (char c : keyword)
-    block.push_back(static_cast<std::uint8_t>(c));
-  block.push_back(0);
+    block.Append(static_cast<std::uint8_t>(c));
+  block.Append(0);
+  assert(block.size() == size && "a multi-key block holds exactly its stated size");
   return block;
 }
 

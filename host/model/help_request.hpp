@@ -4,10 +4,11 @@
 // viewer; the control's help handler makes the call (or passes the message to the host).
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
-#include <string>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "host/messages.hpp"
 
@@ -26,19 +27,37 @@ enum class HelpAction {
   Ask,         // call the help viewer with the request
 };
 
+// 16-bit size (keyword length + 4, little-endian), key letter, keyword, terminating zero; held
+// in place, so that building a help request allocates nothing.
+class MultiKeyBlock {
+ public:
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  const std::uint8_t* data() const { return bytes_.data(); }
+  std::span<const std::uint8_t> bytes() const { return {bytes_.data(), size_}; }
+  void Append(std::uint8_t byte) { bytes_[size_++] = byte; }
+
+  friend bool operator==(const MultiKeyBlock& a, const MultiKeyBlock& b) {
+    return std::ranges::equal(a.bytes(), b.bytes());
+  }
+
+ private:
+  std::array<std::uint8_t, kMultiKeyBlockLimit> bytes_{};
+  std::size_t size_ = 0;
+};
+
 struct HelpRequest {
   HelpAction action = HelpAction::None;
-  std::string fileName;       // "tarvex.hlp"
+  std::string_view fileName;  // "tarvex.hlp"
   std::uint16_t command = 0;  // HELP_MULTIKEY
   char keyLetter = 0;
-  std::string keyword;
-  // 16-bit size (keyword length + 4, little-endian), key letter, keyword, terminating zero.
-  std::vector<std::uint8_t> keyBlock;
+  std::string_view keyword;  // a text of the module's own data segment
+  MultiKeyBlock keyBlock;
 };
 
 // The multi-key block for a key letter and keyword; empty when keyword length + 4 exceeds
 // kMultiKeyBlockLimit.
-std::vector<std::uint8_t> BuildMultiKeyBlock(char keyLetter, std::string_view keyword);
+MultiKeyBlock BuildMultiKeyBlock(char keyLetter, std::string_view keyword);
 
 // wordParam: low byte the kind (1 property, 2 event, 3 the control), high byte the index;
 // modelPointer: the far pointer to the model help is asked for. A pointer that names none of

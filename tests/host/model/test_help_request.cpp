@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host/model/help_request.hpp"
 #include "host/model/model_tables.hpp"
 
 namespace tarvex::model {
 namespace {
+
+std::vector<std::uint8_t> Bytes(const MultiKeyBlock& block) {
+  return {block.bytes().begin(), block.bytes().end()};
+}
 
 std::uint16_t Item(std::uint8_t kind, std::uint8_t index) {
   return static_cast<std::uint16_t>(kind | (index << 8));
@@ -69,12 +74,12 @@ TEST(HelpRequest, AModelPointerThatIsNoModelGetsNoHelp) {
 TEST(MultiKeyBlock, IsSizeLetterKeywordAndZero) {
   const std::vector<std::uint8_t> want = {14,  0,   'P', 'V', 'a', 'l', 'u',
                                           'e', 'E', 'r', 'r', 'o', 'r', 0};
-  EXPECT_EQ(BuildMultiKeyBlock('P', "ValueError"), want);
-  EXPECT_EQ(BuildHelpRequest(Item(1, 50), ModelPointer(3)).keyBlock, want);
+  EXPECT_EQ(Bytes(BuildMultiKeyBlock('P', "ValueError")), want);
+  EXPECT_EQ(Bytes(BuildHelpRequest(Item(1, 50), ModelPointer(3)).keyBlock), want);
 }
 
 TEST(MultiKeyBlock, KeywordLengthPlusFourMayReachButNotPassOneHundred) {
-  const std::vector<std::uint8_t> longest = BuildMultiKeyBlock('E', std::string(96, 'k'));
+  const std::vector<std::uint8_t> longest = Bytes(BuildMultiKeyBlock('E', std::string(96, 'k')));
   ASSERT_EQ(longest.size(), 100u);
   EXPECT_EQ(longest[0], 100);
   EXPECT_EQ(longest[1], 0);
