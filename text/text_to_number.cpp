@@ -76,50 +76,46 @@ std::size_t Scan(const char* text, char point, const char** normalized, Normaliz
   }
   if (text[last] == '-' || text[last] == '+') end = last;
 
-  std::size_t pointAt = end;
-  for (std::size_t i = first; i < end; ++i) {
-    if (text[i] == point) {
-      pointAt = i;
-      break;
-    }
-  }
-
-  // Written after a slot for the sign.
+  // Written after a slot for the sign, in one pass over the text. The integer part reports its
+  // last character that is not a digit, the fraction its first.
   char result[kNormalizedTextMax + 1];
   std::size_t length = 1;
-  int integerDigits = 0;
-  int fractionDigits = 0;
   bool nonZero = false;
-  for (std::size_t i = pointAt; i > first; --i) {
-    if (!IsDigit(text[i - 1])) {
-      *normalized = Normalized("");
-      return i;
-    }
+  std::size_t i = first;
+  std::size_t badInteger = 0;
+  for (; i < end && text[i] != point; ++i) {
+    const char ch = text[i];
+    if (!IsDigit(ch)) badInteger = i + 1;
+    result[length++] = ch;
+    nonZero = nonZero || ch != '0';
   }
-  for (std::size_t i = first; i < pointAt; ++i) {
-    result[length++] = text[i];
-    nonZero = nonZero || text[i] != '0';
-    ++integerDigits;
+  if (badInteger != 0) {
+    *normalized = Normalized("");
+    return badInteger;
   }
+  int integerDigits = static_cast<int>(i - first);
+  int fractionDigits = 0;
   if (integerDigits == 0) {
     result[length++] = '0';
     integerDigits = 1;
   }
-  if (pointAt < end) {
+  if (i < end) {
+    const std::size_t pointAt = i;
     std::size_t fractionEnd = end;
     while (fractionEnd > pointAt + 1 && text[fractionEnd - 1] == '0')
       --fractionEnd;
     if (fractionEnd > pointAt + 1) {
       result[length++] = point;
-      for (std::size_t i = pointAt + 1; i < fractionEnd; ++i) {
-        if (!IsDigit(text[i])) {
+      for (std::size_t f = pointAt + 1; f < fractionEnd; ++f) {
+        const char ch = text[f];
+        if (!IsDigit(ch)) {
           *normalized = Normalized("");
-          return i + 1;
+          return f + 1;
         }
-        result[length++] = text[i];
-        nonZero = nonZero || text[i] != '0';
-        ++fractionDigits;
+        result[length++] = ch;
+        nonZero = nonZero || ch != '0';
       }
+      fractionDigits = static_cast<int>(fractionEnd - pointAt - 1);
     }
   }
   result[length] = '\0';
@@ -128,6 +124,13 @@ std::size_t Scan(const char* text, char point, const char** normalized, Normaliz
   *normalized = Normalized(result + (minus ? 0 : 1));
   *shape = NormalizedShape{integerDigits, fractionDigits};
   return 0;
+}
+
+// The length of a normalized text: sign, integer digits, and the point with the fraction digits.
+std::size_t NormalizedLength(const char* normalized, NormalizedShape shape) {
+  const std::size_t sign = normalized[0] == '-' ? 1 : 0;
+  const auto fraction = static_cast<std::size_t>(shape.fractionDigits);
+  return sign + static_cast<std::size_t>(shape.integerDigits) + (fraction > 0 ? fraction + 1 : 0);
 }
 
 // Builds the load row of `normalized` for value's shape and moves it into value; rounding on
@@ -197,7 +200,8 @@ RtObject* Load(const char* mnemonic, bool round, std::uint8_t* row, char point, 
   if (text[0] == '\0') return value;
   const char* normalized = nullptr;
   NormalizedShape shape;
-  if (Scan(text, point, &normalized, &shape) != 0 || std::strlen(normalized) > kLoadableTextMax) {
+  if (Scan(text, point, &normalized, &shape) != 0 ||
+      NormalizedLength(normalized, shape) > kLoadableTextMax) {
     RtRaise(RtError::BadNumberInString);
     return value;
   }
