@@ -13,7 +13,8 @@ std::string BoundedText(const char* text) {
 HostString HostStringTable::Create(std::string text, ControlHandle owner) {
   const HostString handle = nextString_++;
   assert(strings_.count(handle) == 0 && "a string handle is given out once");
-  strings_[handle] = Entry{std::move(text), owner, 0};
+  // Handles rise, so a new one goes at the end of the map.
+  strings_.emplace_hint(strings_.end(), handle, Entry{std::move(text), owner, 0});
   return handle;
 }
 
