@@ -11,6 +11,31 @@ namespace tarvex {
 
 namespace {
 
+// a + b exactly, with `precision` decimals (at least each operand's), b's sign turned round when
+// `subtract`; false when an operand is outside the word-wide routines' reach. W holds both
+// operands at that precision and a carry digit.
+template <int W>
+[[gnu::always_inline]] inline bool ExactSum(const RtObject* a, const RtObject* b, bool subtract,
+                                            int precision, words::DecimalWords<W>* sum,
+                                            bool* negative) {
+  words::Operand<W> x, y;
+  if (!words::Read(a, &x) || !words::Read(b, &y)) return false;
+  const bool yNegative = y.negative != subtract;
+  words::ShiftUp(x.digits, precision - a->Precision);
+  words::ShiftUp(y.digits, precision - b->Precision);
+  if (x.negative == yNegative) {
+    *sum = x.digits;
+    words::Add(*sum, y.digits);
+    *negative = x.negative;
+  } else {
+    const int order = words::Compare(x.digits, y.digits);
+    *sum = order >= 0 ? x.digits : y.digits;
+    words::Subtract(*sum, order >= 0 ? y.digits : x.digits);
+    *negative = order >= 0 ? x.negative : yNegative;
+  }
+  return true;
+}
+
 // t := t + x, with x's sign turned round when `subtract`; false when an operand is outside the
 // word-wide routines' reach (t is then untouched).
 bool AddWordWide(const RtObject* x, bool subtract, RtObject* t) {
@@ -18,26 +43,138 @@ bool AddWordWide(const RtObject* x, bool subtract, RtObject* t) {
   const int digits = std::max(t->IntLen, x->IntLen) + 1 + precision;  // with a carry digit
   return words::WithWordsFor(digits, [&](auto words) {
     constexpr int W = decltype(words)::value;
-    words::Operand<W> a, b;
-    if (!words::Read(t, &a) || !words::Read(x, &b)) return false;
-    const bool bNegative = b.negative != subtract;
-    words::ShiftUp(a.digits, precision - t->Precision);
-    words::ShiftUp(b.digits, precision - x->Precision);
     words::DecimalWords<W> sum;
     bool negative;
-    if (a.negative == bNegative) {
-      sum = a.digits;
-      words::Add(sum, b.digits);
-      negative = a.negative;
-    } else {
-      const int order = words::Compare(a.digits, b.digits);
-      sum = order >= 0 ? a.digits : b.digits;
-      words::Subtract(sum, order >= 0 ? b.digits : a.digits);
-      negative = order >= 0 ? a.negative : bNegative;
+    if (!ExactSum(t, x, subtract, precision, &sum, &negative)) return false;
+    words::FitResult(sum, precision, negative, t, words::ZeroRule::kWholeValue);
+    return true;
+  });
+}
+
+// t := a + b (b's sign turned round when `subtract`) when the exact result fits the widest
+// temporary of a, b and t: what the temporary would pass on to t is then that result. False,
+// with t untouched, otherwise or when an operand is outside the word-wide routines' reach.
+[[gnu::noinline]] bool AddIntoWordWide(const RtObject* a, const RtObject* b, bool subtract,
+                                       RtObject* t) {
+  const int intLen = std::max({a->IntLen, b->IntLen, t->IntLen});
+  const int widest = std::max({a->Precision, b->Precision, t->Precision});
+  const int precision = std::max(a->Precision, b->Precision);
+  return words::WithWordsFor(intLen + 1 + widest, [&](auto words) {
+    constexpr int W = decltype(words)::value;
+    words::DecimalWords<W> sum;
+    bool negative;
+    if (!ExactSum(a, b, subtract, precision, &sum, &negative) ||
+        words::DigitCount(sum) > intLen + precision) {
+      return false;
     }
     words::FitResult(sum, precision, negative, t, words::ZeroRule::kWholeValue);
     return true;
   });
+}
+
+// Packed operands whose widest shape, with a carry digit, fits one word take a shorter way: the
+// digits are read once, added as one BCD word and fitted without the general shapes. It works
+// on copies of the headers, which stores into the blocks cannot change.
+[[gnu::always_inline]] inline bool FitsOnePackedWord(const RtObject& a, const RtObject& b,
+                                                     const RtObject& t) {
+  return IsPacked(&a) && IsPacked(&b) && IsPacked(&t) &&
+         std::max({a.IntLen, b.IntLen, t.IntLen}) + 1 +
+                 std::max({a.Precision, b.Precision, t.Precision}) <=
+             words::DecimalWords<1>::kDigits;
+}
+
+// a + b, b's sign turned round when `subtract`, exact at the larger of their decimals; false
+// when an operand holds a nibble the word-wide routines leave to the digit rows.
+[[gnu::always_inline]] inline bool SumPackedWords(const RtObject& a, const RtObject& b,
+                                                  bool subtract, std::uint64_t* sum, bool* negative,
+                                                  int* precision) {
+  std::uint64_t da, db;
+  bool na, nb;
+  if (!words::ReadPackedWord(a, &da, &na) || !words::ReadPackedWord(b, &db, &nb)) return false;
+  *precision = std::max(a.Precision, b.Precision);
+  da <<= 4 * (*precision - a.Precision);
+  db <<= 4 * (*precision - b.Precision);
+  nb = nb != subtract;
+  unsigned carry;
+  if (na == nb) {
+    *sum = words::detail::AddWord(da, db, 0, &carry);
+    *negative = na;
+  } else {
+    // The smaller magnitude from the larger (its ten's complement added); the larger's sign.
+    const bool aLarger = da >= db;
+    *sum = words::detail::AddWord(aLarger ? da : db, words::detail::kNines - (aLarger ? db : da), 1,
+                                  &carry);
+    *negative = aLarger ? na : nb;
+  }
+  return true;
+}
+
+// t := value, which has `precision` decimals and fits t's packed word; rounded as RoundMode
+// says when it has more decimals than t.
+[[gnu::always_inline]] inline void FitPackedSum(std::uint64_t value, int precision, bool negative,
+                                                const RtObject& t) {
+  if (precision <= t.Precision) {
+    words::FitPackedWord(value, precision, negative, t);
+    return;
+  }
+  RtObject target = t;
+  words::FitResult(words::DecimalWords<1>{{value}}, precision, negative, &target,
+                   words::ZeroRule::kWholeValue);
+}
+
+// t := t + x (x's sign turned round when `subtract`) for operands of every shape. Kept out of
+// line so that the one-word way stays short.
+[[gnu::noinline]] void AddInPlaceAnyShape(const RtObject* x, bool subtract, RtObject* t) {
+  if (AddWordWide(x, subtract, t)) return;
+  if (subtract) {
+    reference::NSPN(x, t);
+  } else {
+    reference::NAPN(x, t);
+  }
+}
+
+// t := t + x (x's sign turned round when `subtract`) with RoundMode `mode`.
+RtObject* AddInPlace(const char* mnemonic, std::uint16_t mode, bool subtract, const RtObject* x,
+                     RtObject* t) {
+  OperationScope op(mnemonic);
+  if (!HasDigits(t) || !HasDigits(x)) {
+    RtRaise(RtError::NullInternalPointer);
+    return t;
+  }
+  RoundModeScope rounding(mode);
+  const RtObject tv = *t, xv = *x;
+  std::uint64_t sum;
+  bool negative;
+  int precision;
+  if (FitsOnePackedWord(tv, xv, tv) &&
+      SumPackedWords(tv, xv, subtract, &sum, &negative, &precision)) {
+    FitPackedSum(sum, precision, negative, tv);
+    return t;
+  }
+  AddInPlaceAnyShape(x, subtract, t);
+  return t;
+}
+
+// t := a + b (b's sign turned round when `subtract`) with RoundMode `mode`.
+RtObject* AddInto(const char* mnemonic, std::uint16_t mode, bool subtract, const RtObject* a,
+                  const RtObject* b, RtObject* t) {
+  OperationScope op(mnemonic);
+  if (HasDigits(t) && HasDigits(a) && HasDigits(b)) {
+    RoundModeScope rounding(mode);
+    const RtObject tv = *t, av = *a, bv = *b;
+    std::uint64_t sum;
+    bool negative;
+    int precision;
+    if (FitsOnePackedWord(av, bv, tv) &&
+        SumPackedWords(av, bv, subtract, &sum, &negative, &precision) &&
+        (sum & ~words::detail::NibbleMask(std::max({av.IntLen, bv.IntLen, tv.IntLen}) +
+                                          precision)) == 0) {
+      FitPackedSum(sum, precision, negative, tv);
+      return t;
+    }
+    if (AddIntoWordWide(a, b, subtract, t)) return t;
+  }
+  return ThroughWidestTemporary(mnemonic, mode, subtract ? NSPN : NAPN, a, b, t);
 }
 
 }  // namespace
@@ -46,50 +183,38 @@ bool AddWordWide(const RtObject* x, bool subtract, RtObject* t) {
 // first dropped digit; a zero result is positive unless its non-zero digits fell left of t under
 // OverflowCheck 0. On overflow under OverflowCheck 1, or without digits, t is unchanged.
 RtObject* NAPN(const RtObject* x, RtObject* t) {
-  OperationScope op("NAPN");
-  if (!HasDigits(t) || !HasDigits(x)) {
-    RtRaise(RtError::NullInternalPointer);
-    return t;
-  }
-  if (!AddWordWide(x, false, t)) reference::NAPN(x, t);
-  return t;
+  return AddInPlace("NAPN", Rt().RoundMode, false, x, t);
 }
 
 // t - x: t + x with x's sign turned round.
 RtObject* NSPN(const RtObject* x, RtObject* t) {
-  OperationScope op("NSPN");
-  if (!HasDigits(t) || !HasDigits(x)) {
-    RtRaise(RtError::NullInternalPointer);
-    return t;
-  }
-  if (!AddWordWide(x, true, t)) reference::NSPN(x, t);
-  return t;
+  return AddInPlace("NSPN", Rt().RoundMode, true, x, t);
 }
 
 RtObject* NADN(const RtObject* x, RtObject* t) {
-  return InPlaceWithMode("NADN", 0, NAPN, x, t);
+  return AddInPlace("NADN", 0, false, x, t);
 }
 RtObject* NARN(const RtObject* x, RtObject* t) {
-  return InPlaceWithMode("NARN", 1, NAPN, x, t);
+  return AddInPlace("NARN", 1, false, x, t);
 }
 RtObject* NSUN(const RtObject* x, RtObject* t) {
-  return InPlaceWithMode("NSUN", 0, NSPN, x, t);
+  return AddInPlace("NSUN", 0, true, x, t);
 }
 RtObject* NSRN(const RtObject* x, RtObject* t) {
-  return InPlaceWithMode("NSRN", 1, NSPN, x, t);
+  return AddInPlace("NSRN", 1, true, x, t);
 }
 
 RtObject* NADNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return ThroughWidestTemporary("NADNN", 0, NAPN, a, b, t);
+  return AddInto("NADNN", 0, false, a, b, t);
 }
 RtObject* NARNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return ThroughWidestTemporary("NARNN", 1, NAPN, a, b, t);
+  return AddInto("NARNN", 1, false, a, b, t);
 }
 RtObject* NSUNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return ThroughWidestTemporary("NSUNN", 0, NSPN, a, b, t);
+  return AddInto("NSUNN", 0, true, a, b, t);
 }
 RtObject* NSRNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return ThroughWidestTemporary("NSRNN", 1, NSPN, a, b, t);
+  return AddInto("NSRNN", 1, true, a, b, t);
 }
 
 }  // namespace tarvex

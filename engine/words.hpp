@@ -399,6 +399,49 @@ bool FitResult(const DecimalWords<W>& exact, int precision, bool negative, RtObj
   return true;
 }
 
+// ---- Packed blocks of one word -----------------------------------------------------------
+
+namespace detail {
+// The low n nibbles, n in 0..15.
+inline std::uint64_t NibbleMask(int n) {
+  return (std::uint64_t{1} << (4 * n)) - 1;
+}
+}  // namespace detail
+
+// The digits of a packed n with TotLen(n) at most 15 as one BCD word; false when a digit nibble
+// is above 9 or the sign nibble is neither 0xF nor 0xD.
+[[gnu::always_inline]] inline bool ReadPackedWord(const RtObject& n, std::uint64_t* digits,
+                                                  bool* negative) {
+  const int tot = TotLen(&n);
+  const std::uint64_t raw = detail::LoadBigEndianPart(n.Storage, 0, tot / 2 + 1);
+  const auto sign = static_cast<std::uint8_t>(raw & 0x0F);
+  const std::uint64_t d = (raw >> 4) & detail::NibbleMask(tot);
+  if ((sign != kSignPositive && sign != kSignNegative) || detail::HasNibbleAboveNine(d)) {
+    return false;
+  }
+  *digits = d;
+  *negative = sign == kSignNegative;
+  return true;
+}
+
+// FitResult for a packed t with TotLen(t) at most 15 and a value of at most 15 digits whose
+// decimals do not outnumber t's, so that nothing is rounded: the same result, error and bytes.
+[[gnu::always_inline]] inline void FitPackedWord(std::uint64_t exact, int precision, bool negative,
+                                                 const RtObject& t) {
+  const int tot = TotLen(&t);
+  const int shift = t.Precision - precision;
+  const int room = tot - shift;  // t's integer digits plus the value's decimals
+  const bool overflow = (exact & ~detail::NibbleMask(room)) != 0;
+  if (overflow && Rt().OverflowCheck == 1) {
+    RtRaise(RtError::NumericOverflow);
+    return;
+  }
+  const std::uint64_t kept = (exact & detail::NibbleMask(room)) << (4 * shift);
+  const bool zero = !overflow && kept == 0;
+  const std::uint64_t sign = zero || !negative ? kSignPositive : kSignNegative;
+  detail::StoreBigEndianPart(t.Storage, 0, tot / 2 + 1, (kept << 4) | sign);
+}
+
 // ---- Binary values and base 10^16 limbs --------------------------------------------------
 
 inline constexpr std::uint32_t kTenTo8 = 100000000;

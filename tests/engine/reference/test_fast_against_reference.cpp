@@ -43,9 +43,14 @@ struct Operand {
   std::vector<std::uint8_t> bytes;
 };
 
+// Which operands a generator makes: every shape and format, or only packed numbers small
+// enough for one word (the engine's shortest ways).
+enum class Numbers { kAny, kSmallPacked };
+
 class Generator {
  public:
-  explicit Generator(std::uint64_t seed) : rng_(seed) {}
+  explicit Generator(std::uint64_t seed, Numbers numbers = Numbers::kAny)
+      : rng_(seed), numbers_(numbers) {}
 
   int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
   bool Chance(int percent) { return Uniform(0, 99) < percent; }
@@ -53,7 +58,10 @@ class Generator {
   Operand Make() {
     Operand o;
     const int shape = Uniform(0, 99);
-    if (shape < 8) {  // a wide temporary, as the 8-bit constructors make
+    if (numbers_ == Numbers::kSmallPacked) {
+      o.intLen = Uniform(0, 9);
+      o.precision = Uniform(0, 6);
+    } else if (shape < 8) {  // a wide temporary, as the 8-bit constructors make
       o.intLen = Uniform(0, 80);
       o.precision = Uniform(0, 60);
     } else if (shape < 30) {  // a small everyday shape
@@ -64,7 +72,7 @@ class Generator {
       o.precision = Uniform(0, 37);
     }
     if (o.intLen + o.precision == 0) o.intLen = 1;
-    if (Chance(50)) o.flags |= rtflags::kFormatZoned;
+    if (Chance(50) && numbers_ == Numbers::kAny) o.flags |= rtflags::kFormatZoned;
     if (Chance(1)) o.hasStorage = false;
 
     const int tot = o.intLen + o.precision;
@@ -122,6 +130,7 @@ class Generator {
 
  private:
   std::mt19937_64 rng_;
+  Numbers numbers_;
 };
 
 // An operand brought to life as an object with an engine-allocated block (the attribute
@@ -312,12 +321,14 @@ const Pair kPairs[] = {
 
 class FastAgainstReference : public ::testing::TestWithParam<Pair> {};
 
-TEST_P(FastAgainstReference, AgreesOnEveryByteAndTheState) {
-  const Pair& pair = GetParam();
-  const std::uint64_t seed =
-      EnvNumber("TARVEX_FAST_DIFF_SEED", kDefaultSeed) ^ std::hash<std::string>{}(pair.name);
+// Runs the routine on both engines for `cases` generated cases and reports every case where an
+// answer, an object's bytes or the engine state differ.
+void ExpectAgreement(const Pair& pair, Numbers numbers) {
+  const std::uint64_t seed = EnvNumber("TARVEX_FAST_DIFF_SEED", kDefaultSeed) ^
+                             std::hash<std::string>{}(pair.name) ^
+                             static_cast<std::uint64_t>(numbers);
   const int cases = static_cast<int>(EnvNumber("TARVEX_FAST_DIFF_CASES", kDefaultCases));
-  Generator gen(seed);
+  Generator gen(seed, numbers);
   int failures = 0;
   for (int c = 0; c < cases && failures < kReportedFailures; ++c) {
     std::vector<Operand> operands;
@@ -359,7 +370,9 @@ TEST_P(FastAgainstReference, AgreesOnEveryByteAndTheState) {
       same = same && fastObjects[k].SameAs(refObjects[k]);
     if (same) continue;
     ++failures;
-    std::string report = std::string(pair.name) + " case " + std::to_string(c) + " seed " +
+    std::string report = std::string(pair.name) +
+                         (numbers == Numbers::kSmallPacked ? " (small packed)" : "") + " case " +
+                         std::to_string(c) + " seed " +
                          std::to_string(EnvNumber("TARVEX_FAST_DIFF_SEED", kDefaultSeed)) +
                          " RoundMode " + std::to_string(before.RoundMode) + " OverflowCheck " +
                          std::to_string(before.OverflowCheck) + " aliases";
@@ -379,6 +392,14 @@ TEST_P(FastAgainstReference, AgreesOnEveryByteAndTheState) {
               std::to_string(fastState.depth) + "\n";
     ADD_FAILURE() << report;
   }
+}
+
+TEST_P(FastAgainstReference, AgreesOnEveryByteAndTheState) {
+  ExpectAgreement(GetParam(), Numbers::kAny);
+}
+
+TEST_P(FastAgainstReference, AgreesOnSmallPackedNumbers) {
+  ExpectAgreement(GetParam(), Numbers::kSmallPacked);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoutine, FastAgainstReference, ::testing::ValuesIn(kPairs),
