@@ -29,11 +29,23 @@ const StandardProperty kStandardProperties[] = {
     {model::kStdPropDataField, {PropertyType::String}, std::string()},
 };
 
-StandardProperty StandardInfo(std::uint16_t code) {
+// The host's entry for a standard property; null for a code it has none for (an integer that
+// starts at 0). Found in place: an entry holds a value that is costly to copy.
+const StandardProperty* FindStandard(std::uint16_t code) {
   for (const StandardProperty& s : kStandardProperties) {
-    if (s.code == code) return s;
+    if (s.code == code) return &s;
   }
-  return {code, {PropertyType::Integer}, std::int64_t{0}};
+  return nullptr;
+}
+
+PropertyKind StandardKind(std::uint16_t code) {
+  const StandardProperty* s = FindStandard(code);
+  return s == nullptr ? PropertyKind{PropertyType::Integer} : s->kind;
+}
+
+PropertyValue StandardInitial(std::uint16_t code) {
+  const StandardProperty* s = FindStandard(code);
+  return s == nullptr ? PropertyValue{std::int64_t{0}} : s->initial;
 }
 
 std::size_t Width(PropertyType type) {
@@ -56,7 +68,7 @@ std::uint16_t Read16(const std::uint8_t* at) {
 }  // namespace
 
 PropertyKind KindOf(const PropertyDescription& property) {
-  if (property.IsStandard()) return StandardInfo(property.standardCode).kind;
+  if (property.IsStandard()) return StandardKind(property.standardCode);
   return {property.Type(), property.enumMax};
 }
 
@@ -118,7 +130,7 @@ PropertyStore::PropertyStore(const ModelDescription& model, ControlHandle owner,
   std::fill_n(record_.get(), size_, std::uint8_t{0});
   for (const PropertyDescription& p : model.properties) {
     if (p.IsStandard()) {
-      standard_[p.standardCode] = StandardInfo(p.standardCode).initial;
+      standard_[p.standardCode] = StandardInitial(p.standardCode);
       continue;
     }
     // A string's default is no string; only values are written.
