@@ -217,9 +217,21 @@ const std::string* PropertyStore::StandardText(std::uint16_t code) const {
 
 void PropertyStore::SetStandardArgument(const PropertyDescription& property, LongParam value) {
   switch (KindOf(property).type) {
-    case PropertyType::String:
-      standard_[property.standardCode] = BoundedText(ParamPointer<const char>(value));
+    case PropertyType::String: {
+      // Into the stored text where there is one: its buffer is reused.
+      PropertyValue& stored = standard_[property.standardCode];
+      if (std::string* text = std::get_if<std::string>(&stored)) {
+        const char* given = ParamPointer<const char>(value);
+        if (given == nullptr) {
+          text->clear();
+        } else {
+          text->assign(given, strnlen(given, kMaxHostString));
+        }
+      } else {
+        stored = BoundedText(ParamPointer<const char>(value));
+      }
       break;
+    }
     case PropertyType::Color:
       standard_[property.standardCode] = std::int64_t{Low32(value)};
       break;
