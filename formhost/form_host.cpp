@@ -98,6 +98,7 @@ FormHost::FormHost(const ModuleImage& image, HostOptions options)
     auto learned = LearnModel(image_.dataSegment(), modelInfo(options_.hostVersion));
     if (!learned) throw std::runtime_error("the model cannot be read: " + learned.error);
     model_ = std::move(*learned.value);
+    IndexPropertyNames();
     controlProc_ = ExportAs<ControlProc>(FindExport(image_.exports, model_.controlProc));
     if (controlProc_ == nullptr) throw std::runtime_error("the model names no control procedure");
   } catch (...) {
@@ -244,12 +245,22 @@ const PropertyDescription* FormHost::Property(std::uint16_t index) const {
   return index < model_.properties.size() ? &model_.properties[index] : nullptr;
 }
 
-const PropertyDescription* FormHost::PropertyByName(std::string_view name) const {
-  if (const PropertyDescription* own = model_.FindProperty(name)) return own;
-  for (const PropertyDescription& p : model_.properties) {
-    if (p.IsStandard() && StandardPropertyName(p.standardCode) == name) return &p;
+// A name stands for the model's first own property of that name, else its first standard one.
+void FormHost::IndexPropertyNames() {
+  propertyIndex_.clear();
+  for (const bool standard : {false, true}) {
+    for (std::size_t i = 0; i < model_.properties.size(); ++i) {
+      const PropertyDescription& p = model_.properties[i];
+      if (p.IsStandard() != standard) continue;
+      const std::string_view name = standard ? StandardPropertyName(p.standardCode) : p.name;
+      propertyIndex_.try_emplace(std::string(name), static_cast<std::uint16_t>(i));
+    }
   }
-  return nullptr;
+}
+
+const PropertyDescription* FormHost::PropertyByName(std::string_view name) const {
+  const auto it = propertyIndex_.find(name);
+  return it == propertyIndex_.end() ? nullptr : &model_.properties[it->second];
 }
 
 const EventDescription* FormHost::EventByName(std::string_view name) const {

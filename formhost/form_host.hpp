@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -163,6 +164,7 @@ class FormHost : public VbHost {
 
   ControlEntry* Entry(ControlHandle control);
   const PropertyDescription* Property(std::uint16_t index) const;
+  void IndexPropertyNames();
   const PropertyDescription* PropertyByName(std::string_view name) const;
   const EventDescription* EventByName(std::string_view name) const;
   std::int32_t CallControlProc(ControlHandle control, std::uint16_t message,
@@ -196,6 +198,14 @@ class FormHost : public VbHost {
   IntlSettings intl_;
   WindowSystem windows_;
   ModelDescription model_;
+  // Where PropertyByName finds each name, filled once the model is read.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+  std::unordered_map<std::string, std::uint16_t, NameHash, std::equal_to<>> propertyIndex_;
   ControlProc controlProc_ = nullptr;
   TermProc termProc_ = nullptr;
   ExitProc exitProc_ = nullptr;
