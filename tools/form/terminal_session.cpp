@@ -36,10 +36,17 @@ std::terminate_handler g_previousTerminate = nullptr;
   std::abort();
 }
 
+bool g_endAtExitRegistered = false;
+
 // Escape arrives alone after this many milliseconds; the terminal's keys come faster.
 constexpr int kEscapeDelayMs = 25;
 
 }  // namespace
+
+// exit() does not unwind the stack: a session still open then is ended from here.
+void EndOpenSessionAtExit() {
+  if (g_open != nullptr) g_open->End();
+}
 
 TerminalSession::TerminalSession() {
   // The locale's character set, for the wide-character screen; numbers keep the C locale.
@@ -110,6 +117,7 @@ TerminalSession::TerminalSession() {
   }
   g_open = this;
   g_previousTerminate = std::set_terminate(LeaveTerminalAndTerminate);
+  if (!g_endAtExitRegistered) g_endAtExitRegistered = std::atexit(EndOpenSessionAtExit) == 0;
 }
 
 void TerminalSession::RestoreOutput() {
@@ -122,6 +130,11 @@ void TerminalSession::RestoreOutput() {
 }
 
 TerminalSession::~TerminalSession() {
+  End();
+}
+
+void TerminalSession::End() {
+  if (screen_ == nullptr) return;
   std::set_terminate(g_previousTerminate);
   g_open = nullptr;
   endwin();
@@ -135,6 +148,7 @@ TerminalSession::~TerminalSession() {
   for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
     sigaction(kEndingSignals[i], &g_previous[i], nullptr);
   delscreen(screen_);
+  screen_ = nullptr;
   std::fclose(terminalOut_);
   std::fclose(terminalIn_);
   if (!previousCharacterSet_.empty()) std::setlocale(LC_CTYPE, previousCharacterSet_.c_str());

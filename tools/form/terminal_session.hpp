@@ -5,7 +5,8 @@
 //   message area instead of breaking into the screen;
 // - SIGINT, SIGTERM and SIGHUP only ask the session to end (SignalReceived), so that the
 //   terminal is always restored before the process goes.
-// The destructor leaves curses mode and gives the program its output back, on every path.
+// The destructor leaves curses mode and gives the program its output back, on every path; so
+// does the process's exit while a session is open (a program that calls os.exit).
 #pragma once
 
 #include <cstdio>
@@ -32,7 +33,10 @@ class TerminalSession {
 
  private:
   friend void LeaveTerminalNow();
+  friend void EndOpenSessionAtExit();
   void RestoreOutput();
+  // Leaves curses mode, gives the output back and writes what is left of it; once.
+  void End();
 
   std::string previousCharacterSet_;  // LC_CTYPE before the session
   screen* screen_ = nullptr;

@@ -10,6 +10,9 @@ function Amount_ValueChange()
     error("seven is not allowed")
   elseif amount.ValueString == "5" then
     for i = 1, 200000 do print("line " .. i) end  -- more than the message area keeps
+  elseif amount.ValueString == "4" then
+    print("leaving with 4")
+    os.exit(4)  -- the program ends the process from inside the form
   elseif amount.ValueString == "99" then
     while true do end  -- only a signal ends this
   end
