@@ -1,5 +1,6 @@
 #include "text/number_to_text.hpp"
 
+#include <array>
 #include <cstring>
 
 #include "engine/assign.hpp"
@@ -41,6 +42,14 @@ constexpr int kDigitsMax = 254;
 // The digit characters of a packed value, most significant first: '0' plus each nibble as it
 // stands. Returns the count (TotLen).
 int PackedDigitChars(const RtObject* n, char* out) {
+  // The two characters of every byte, high nibble first.
+  static constexpr auto kPairs = [] {
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (int byte = 0; byte < 256; ++byte) {
+      pairs[byte] = {static_cast<char>('0' + (byte >> 4)), static_cast<char>('0' + (byte & 0x0F))};
+    }
+    return pairs;
+  }();
   const int tot = TotLen(n);
   const std::uint8_t* s = n->Storage;
   int i = 0;
@@ -49,10 +58,8 @@ int PackedDigitChars(const RtObject* n, char* out) {
     out[i++] = static_cast<char>('0' + (s[0] & 0x0F));
     b = 1;
   }
-  for (; i + 1 < tot; i += 2, ++b) {
-    out[i] = static_cast<char>('0' + (s[b] >> 4));
-    out[i + 1] = static_cast<char>('0' + (s[b] & 0x0F));
-  }
+  for (; i + 1 < tot; i += 2, ++b)
+    std::memcpy(out + i, kPairs[s[b]].data(), 2);
   out[i] = static_cast<char>('0' + (s[b] >> 4));  // the high half of the sign byte
   return tot;
 }
