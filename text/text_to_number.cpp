@@ -76,23 +76,22 @@ std::size_t Scan(const char* text, char point, const char** normalized, Normaliz
   }
   if (text[last] == '-' || text[last] == '+') end = last;
 
-  // Written after a slot for the sign, in one pass over the text. The integer part reports its
-  // last character that is not a digit, the fraction its first.
+  // Written after a slot for the sign. The integer part reports its last character that is not
+  // a digit, the fraction its first. Leading zeros are gone and trailing fraction zeros are
+  // left out, so the number is not zero exactly when some digit is kept.
   char result[kNormalizedTextMax + 1];
   std::size_t length = 1;
-  bool nonZero = false;
   std::size_t i = first;
   std::size_t badInteger = 0;
   for (; i < end && text[i] != point; ++i) {
-    const char ch = text[i];
-    if (!IsDigit(ch)) badInteger = i + 1;
-    result[length++] = ch;
-    nonZero = nonZero || ch != '0';
+    if (!IsDigit(text[i])) badInteger = i + 1;
+    result[length++] = text[i];
   }
   if (badInteger != 0) {
     *normalized = Normalized("");
     return badInteger;
   }
+  bool nonZero = i > first;
   int integerDigits = static_cast<int>(i - first);
   int fractionDigits = 0;
   if (integerDigits == 0) {
@@ -107,15 +106,14 @@ std::size_t Scan(const char* text, char point, const char** normalized, Normaliz
     if (fractionEnd > pointAt + 1) {
       result[length++] = point;
       for (std::size_t f = pointAt + 1; f < fractionEnd; ++f) {
-        const char ch = text[f];
-        if (!IsDigit(ch)) {
+        if (!IsDigit(text[f])) {
           *normalized = Normalized("");
           return f + 1;
         }
-        result[length++] = ch;
-        nonZero = nonZero || ch != '0';
+        result[length++] = text[f];
       }
       fractionDigits = static_cast<int>(fractionEnd - pointAt - 1);
+      nonZero = true;
     }
   }
   result[length] = '\0';
