@@ -1,6 +1,9 @@
 #include "engine/muldiv.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 
 #include "engine/forms.hpp"
 #include "engine/reference/muldiv.hpp"
@@ -20,6 +23,74 @@ words::DecimalWords<W> ScaledQuotient(words::DecimalWords<W> num, int shift,
                                       const words::DecimalWords<W>& den) {
   words::ShiftUp(num, shift);
   return words::Quotient(num, den);
+}
+
+// 10^0 .. 10^19, every power of ten a machine word holds.
+inline constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> p{};
+  p[0] = 1;
+  for (std::size_t k = 1; k < p.size(); ++k)
+    p[k] = p[k - 1] * 10;
+  return p;
+}();
+
+// A packed number with digits that fits one word.
+inline bool IsSmallPacked(const RtObject* n) {
+  return n != nullptr && IsPacked(n) && TotLen(n) < words::DecimalWords<1>::kDigits && HasDigits(n);
+}
+
+// t := a * b in machine words, for a, b and t that IsSmallPacked, when the product of their
+// values is below 2^64 and the result fits t: truncated, or rounded half up when
+// `roundUp`, on the first digit right of t's window; a zero result is positive. False, with t
+// untouched, otherwise (the general way then decides, overflow included).
+bool MultiplySmallPacked(const RtObject* a, const RtObject* b, RtObject* t, bool roundUp) {
+  const RtObject av = *a, bv = *b, tv = *t;
+  std::uint64_t da, db;
+  bool na, nb;
+  if (!words::ReadPackedWord(av, &da, &na) || !words::ReadPackedWord(bv, &db, &nb)) return false;
+  const unsigned __int128 wide =
+      static_cast<unsigned __int128>(words::BcdWordToBinary(da)) * words::BcdWordToBinary(db);
+  if ((wide >> 64) != 0) return false;
+  const auto product = static_cast<std::uint64_t>(wide);
+  const int drop = av.Precision + bv.Precision - tv.Precision;  // product digits right of t
+  const int tot = TotLen(&tv);
+  std::uint64_t kept;
+  if (drop > 0) {
+    if (drop >= 20) return false;
+    kept = product / kPowersOfTen[drop];
+    if (roundUp && product % kPowersOfTen[drop] >= 5 * kPowersOfTen[drop - 1]) ++kept;
+  } else {
+    const int room = tot + drop;  // digits the product may have
+    if (room < 20 && product >= kPowersOfTen[room]) return false;
+    kept = product * kPowersOfTen[-drop];
+  }
+  if (kept >= kPowersOfTen[tot]) return false;
+  const std::uint64_t sign = kept == 0 || na == nb ? kSignPositive : kSignNegative;
+  words::detail::StoreBigEndianPart(tv.Storage, 0, tot / 2 + 1,
+                                    (words::BinaryToBcdWord(kept) << 4) | sign);
+  return true;
+}
+
+// t := t * x with RoundMode `mode`.
+RtObject* MultiplyInPlace(const char* mnemonic, std::uint16_t mode, const RtObject* x,
+                          RtObject* t) {
+  if (IsSmallPacked(t) && IsSmallPacked(x)) {
+    OperationScope op(mnemonic);
+    if (MultiplySmallPacked(t, x, t, mode == 1)) return t;
+  }
+  return InPlaceWithMode(mnemonic, mode, NMPN, x, t);
+}
+
+// t := a * b with RoundMode `mode`. When t has the most decimals, the widest temporary would
+// hand t its result unchanged, so a result that fits t goes there directly.
+RtObject* MultiplyInto(const char* mnemonic, std::uint16_t mode, const RtObject* a,
+                       const RtObject* b, RtObject* t) {
+  if (IsSmallPacked(a) && IsSmallPacked(b) && IsSmallPacked(t) && t->Precision >= a->Precision &&
+      t->Precision >= b->Precision) {
+    OperationScope op(mnemonic);
+    if (MultiplySmallPacked(a, b, t, mode == 1)) return t;
+  }
+  return ThroughWidestTemporary(mnemonic, mode, NMPN, a, b, t);
 }
 
 }  // namespace
@@ -49,16 +120,16 @@ RtObject* NMPN(const RtObject* x, RtObject* t) {
 }
 
 RtObject* NMUN(const RtObject* x, RtObject* t) {
-  return InPlaceWithMode("NMUN", 0, NMPN, x, t);
+  return MultiplyInPlace("NMUN", 0, x, t);
 }
 RtObject* NMRN(const RtObject* x, RtObject* t) {
-  return InPlaceWithMode("NMRN", 1, NMPN, x, t);
+  return MultiplyInPlace("NMRN", 1, x, t);
 }
 RtObject* NMUNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return ThroughWidestTemporary("NMUNN", 0, NMPN, a, b, t);
+  return MultiplyInto("NMUNN", 0, a, b, t);
 }
 RtObject* NMRNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return ThroughWidestTemporary("NMRNN", 1, NMPN, a, b, t);
+  return MultiplyInto("NMRNN", 1, a, b, t);
 }
 
 // Contract: on success t holds t / x truncated or rounded (RoundMode) on its first dropped
