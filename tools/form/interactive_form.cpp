@@ -108,6 +108,32 @@ int PutText(WINDOW* window, int row, int column, std::string_view text, int maxW
   return used;
 }
 
+// The text in rows of at most width columns, broken after the last space that fits (or, in a
+// word longer than a row, where the row is full); the space at a break is left out.
+std::vector<std::string> RowsOf(std::string_view text, int width) {
+  std::vector<std::string> rows;
+  const std::vector<Cell> cells = CellsOf(text);
+  std::size_t first = 0;  // the cell the row starts at
+  while (true) {
+    int used = 0;
+    std::size_t end = first;
+    std::size_t lastSpace = cells.size();
+    while (end < cells.size() && used + cells[end].width <= width) {
+      if (cells[end].character == L' ' && end > first) lastSpace = end;
+      used += cells[end].width;
+      ++end;
+    }
+    if (end < cells.size() && lastSpace < cells.size()) end = lastSpace;
+    if (end == first && end < cells.size()) ++end;  // a row too narrow for one character
+    const std::size_t from = first < cells.size() ? cells[first].byte : text.size();
+    const std::size_t to = end < cells.size() ? cells[end].byte : text.size();
+    rows.emplace_back(text.substr(from, to - from));
+    if (end >= cells.size()) return rows;
+    first = cells[end].character == L' ' ? end + 1 : end;
+    if (first >= cells.size()) return rows;
+  }
+}
+
 // ---------------------------------------------------------------- colours
 
 // A host colour (0x00BBGGRR) as the nearest colour of the terminal.
@@ -536,11 +562,18 @@ class InteractiveForm {
     DrawStatus(statusRow, focus);
     const int firstMessage = statusRow + kStatusRows;
     const int messageRows = LINES - kKeyRows - firstMessage;
+    // The last messages, each over as many rows as it needs; the rows above scroll away.
+    std::deque<std::string> rows;
     const auto& lines = messages_.Lines();
-    const std::size_t shown = std::min(lines.size(), static_cast<std::size_t>(messageRows));
-    for (std::size_t i = 0; i < shown; ++i)
-      PutText(stdscr, firstMessage + static_cast<int>(i), 1, lines[lines.size() - shown + i],
-              COLS - 2);
+    for (auto line = lines.rbegin();
+         line != lines.rend() && static_cast<int>(rows.size()) < messageRows; ++line) {
+      std::vector<std::string> its = RowsOf(*line, COLS - 2);
+      for (auto row = its.rbegin();
+           row != its.rend() && static_cast<int>(rows.size()) < messageRows; ++row)
+        rows.push_front(std::move(*row));
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      PutText(stdscr, firstMessage + static_cast<int>(i), 1, rows[i], COLS - 2);
     PutText(stdscr, LINES - 1, 0,
             COLS >= static_cast<int>(kKeysLine.size()) ? kKeysLine : kShortKeysLine, COLS, A_DIM);
     if (caret) {
