@@ -142,14 +142,15 @@ RtObject* AddInPlace(const char* mnemonic, std::uint16_t mode, bool subtract, co
     return t;
   }
   RoundModeScope rounding(mode);
-  const RtObject tv = *t, xv = *x;
-  std::uint64_t sum;
-  bool negative;
-  int precision;
-  if (FitsOnePackedWord(tv, xv, tv) &&
-      SumPackedWords(tv, xv, subtract, &sum, &negative, &precision)) {
-    FitPackedSum(sum, precision, negative, tv);
-    return t;
+  if (FitsOnePackedWord(*t, *x, *t)) {
+    const RtObject tv = *t, xv = *x;
+    std::uint64_t sum;
+    bool negative;
+    int precision;
+    if (SumPackedWords(tv, xv, subtract, &sum, &negative, &precision)) {
+      FitPackedSum(sum, precision, negative, tv);
+      return t;
+    }
   }
   AddInPlaceAnyShape(x, subtract, t);
   return t;
@@ -161,16 +162,17 @@ RtObject* AddInto(const char* mnemonic, std::uint16_t mode, bool subtract, const
   OperationScope op(mnemonic);
   if (HasDigits(t) && HasDigits(a) && HasDigits(b)) {
     RoundModeScope rounding(mode);
-    const RtObject tv = *t, av = *a, bv = *b;
-    std::uint64_t sum;
-    bool negative;
-    int precision;
-    if (FitsOnePackedWord(av, bv, tv) &&
-        SumPackedWords(av, bv, subtract, &sum, &negative, &precision) &&
-        (sum & ~words::detail::NibbleMask(std::max({av.IntLen, bv.IntLen, tv.IntLen}) +
-                                          precision)) == 0) {
-      FitPackedSum(sum, precision, negative, tv);
-      return t;
+    if (FitsOnePackedWord(*a, *b, *t)) {
+      const RtObject tv = *t, av = *a, bv = *b;
+      std::uint64_t sum;
+      bool negative;
+      int precision;
+      if (SumPackedWords(av, bv, subtract, &sum, &negative, &precision) &&
+          (sum & ~words::detail::NibbleMask(std::max({av.IntLen, bv.IntLen, tv.IntLen}) +
+                                            precision)) == 0) {
+        FitPackedSum(sum, precision, negative, tv);
+        return t;
+      }
     }
     if (AddIntoWordWide(a, b, subtract, t)) return t;
   }
