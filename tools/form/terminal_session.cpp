@@ -75,6 +75,19 @@ TerminalSession::TerminalSession() {
                              (term != nullptr ? term : "") + "\"");
   }
   set_term(screen_);
+  // Without cursor addressing (TERM=dumb, an editor's shell) the form could only draw garbage.
+  const char* placeCursor = tigetstr("cup");
+  if (placeCursor == nullptr || placeCursor == reinterpret_cast<char*>(-1)) {
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    std::fclose(terminalOut_);
+    std::fclose(terminalIn_);
+    std::setlocale(LC_CTYPE, previousCharacterSet_.c_str());
+    const char* term = std::getenv("TERM");
+    throw std::runtime_error(std::string("the terminal type \"") + (term != nullptr ? term : "") +
+                             "\" cannot place the cursor, which the form needs");
+  }
   raw();
   noecho();
   nonl();

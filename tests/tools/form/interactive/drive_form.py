@@ -6,6 +6,7 @@ with tmux capture-pane must show what each step expects. Exits 77 (skipped) with
 A case file holds one step a line (# starts a comment):
   run ARGS...          starts tarvex-form --interactive ARGS... from the shell, in the case's
                        folder; $EXAMPLES names the examples folder
+  term NAME            the runs that follow see TERM=NAME (the pane's terminal stays screen)
   keys NAME...         tmux key names (Tab, BTab, BSpace, Left, End, C-c, F1, Escape, ...)
   type TEXT            the text as typed characters (the rest of the line)
   paste TEXT           the text as the terminal pastes it (tmux paste-buffer)
@@ -211,6 +212,7 @@ def run_case(program, case_path, examples):
                 columns, rows = (int(v) for v in rest.split())
             else:
                 steps.append((number, word, rest))
+    term = None
     home = tempfile.mkdtemp(prefix="tarvex-form-")
     pane = Pane("tarvex-%s-%d" % (name, os.getpid()), columns, rows, workdir, home, examples)
     try:
@@ -223,11 +225,15 @@ def run_case(program, case_path, examples):
             where = "%s:%d: %s %s" % (case_path, number, word, rest)
             if word == "run":
                 command = "%s --interactive %s" % (shlex.quote(program), rest)
+                if term is not None:
+                    command = "TERM=%s %s" % (shlex.quote(term), command)
                 pane.send_text(command)
                 pane.send_keys(["Enter"])
                 wait_until(lambda: any("tarvex-form:" in l or "too small" in l
                                        for l in pane.screen()),
                            where + ": the form comes up", pane)
+            elif word == "term":
+                term = rest
             elif word == "keys":
                 pane.send_keys(rest.split())
             elif word == "type":
