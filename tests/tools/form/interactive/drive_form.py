@@ -20,6 +20,7 @@ A case file holds one step a line (# starts a comment):
                        with a part of TEXT in [ ], only that part
   plain TEXT           ... and not reversed
   signal NAME          sends the signal (TERM, INT) to the running tarvex-form
+  file NAME            the program has made the file NAME in $HOME (a handler's mark)
   resize COLUMNS ROWS  resizes the terminal
   shell [TEXT | ...]   the form has ended: the shell's prompt is back on a screen that the form
                        left clean (but for lines with each TEXT, written after it), and the
@@ -256,6 +257,9 @@ def run_case(program, case_path, examples):
                 wait_until(lambda: not any(rest in l for l in pane.screen()), where, pane)
             elif word == "caret":
                 wait_until(lambda: rest in caret_line(pane), where, pane)
+            elif word == "file":
+                path = os.path.join(home, rest)
+                wait_until(lambda: os.path.exists(path), where, pane)
             elif word == "signal":
                 pid = form_pid(pane)
                 if pid is None:

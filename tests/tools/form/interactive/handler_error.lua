@@ -14,6 +14,8 @@ function Amount_ValueChange()
     print("leaving with 4")
     os.exit(4)  -- the program ends the process from inside the form
   elseif amount.ValueString == "99" then
+    -- The driver waits for this file, so that its signal comes while the loop runs.
+    io.open(os.getenv("HOME") .. "/looping", "w"):close()
     while true do end  -- only a signal ends this
   end
   copy.ValueString = amount.ValueString
