@@ -34,26 +34,29 @@ inline constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
   return p;
 }();
 
-// A packed number with digits that fits one word.
-inline bool IsSmallPacked(const RtObject* n) {
-  return n != nullptr && IsPacked(n) && TotLen(n) < words::DecimalWords<1>::kDigits && HasDigits(n);
+// A number with digits, packed or zoned, that fits one word.
+inline bool IsSmallNumber(const RtObject* n) {
+  return n != nullptr && TotLen(n) < words::DecimalWords<1>::kDigits && HasDigits(n);
 }
 
-// t := a * b in machine words, for a, b and t that IsSmallPacked, when the product of their
-// values is below 2^64 and the result fits t: truncated, or rounded half up when
-// `roundUp`, on the first digit right of t's window; a zero result is positive. False, with t
-// untouched, otherwise (the general way then decides, overflow included).
-bool MultiplySmallPacked(const RtObject* a, const RtObject* b, RtObject* t, bool roundUp) {
-  const RtObject av = *a, bv = *b, tv = *t;
-  std::uint64_t da, db;
-  bool na, nb;
-  if (!words::ReadPackedWord(av, &da, &na) || !words::ReadPackedWord(bv, &db, &nb)) return false;
+// t := a * b in machine words, for a, b and t that are IsSmallNumber, when the product of their
+// values is below 2^64 and the result fits t: truncated, or rounded half up when `roundUp`, on
+// the first digit right of t's window; a zero result is positive. False, with t untouched,
+// otherwise (the general way then decides, overflow included).
+bool MultiplySmallNumbers(const RtObject* a, const RtObject* b, RtObject* t, bool roundUp) {
+  const auto read = [](const RtObject* n, words::Operand<1>* out) {
+    return IsPacked(n) ? words::ReadPackedWord(*n, &out->digits.w[0], &out->negative)
+                       : words::Read(n, out);
+  };
+  words::Operand<1> x, y;
+  if (!read(a, &x) || !read(b, &y)) return false;
   const unsigned __int128 wide =
-      static_cast<unsigned __int128>(words::BcdWordToBinary(da)) * words::BcdWordToBinary(db);
+      static_cast<unsigned __int128>(words::BcdWordToBinary(x.digits.w[0])) *
+      words::BcdWordToBinary(y.digits.w[0]);
   if ((wide >> 64) != 0) return false;
   const auto product = static_cast<std::uint64_t>(wide);
-  const int drop = av.Precision + bv.Precision - tv.Precision;  // product digits right of t
-  const int tot = TotLen(&tv);
+  const int drop = a->Precision + b->Precision - t->Precision;  // product digits right of t
+  const int tot = TotLen(t);
   std::uint64_t kept;
   if (drop > 0) {
     if (drop >= 20) return false;
@@ -65,18 +68,17 @@ bool MultiplySmallPacked(const RtObject* a, const RtObject* b, RtObject* t, bool
     kept = product * kPowersOfTen[-drop];
   }
   if (kept >= kPowersOfTen[tot]) return false;
-  const std::uint64_t sign = kept == 0 || na == nb ? kSignPositive : kSignNegative;
-  words::detail::StoreBigEndianPart(tv.Storage, 0, tot / 2 + 1,
-                                    (words::BinaryToBcdWord(kept) << 4) | sign);
+  words::Write(t, words::DecimalWords<1>{{words::BinaryToBcdWord(kept)}},
+               kept == 0 || x.negative == y.negative ? kSignPositive : kSignNegative);
   return true;
 }
 
 // t := t * x with RoundMode `mode`.
 RtObject* MultiplyInPlace(const char* mnemonic, std::uint16_t mode, const RtObject* x,
                           RtObject* t) {
-  if (IsSmallPacked(t) && IsSmallPacked(x)) {
+  if (IsSmallNumber(t) && IsSmallNumber(x)) {
     OperationScope op(mnemonic);
-    if (MultiplySmallPacked(t, x, t, mode == 1)) return t;
+    if (MultiplySmallNumbers(t, x, t, mode == 1)) return t;
   }
   return InPlaceWithMode(mnemonic, mode, NMPN, x, t);
 }
@@ -85,10 +87,10 @@ RtObject* MultiplyInPlace(const char* mnemonic, std::uint16_t mode, const RtObje
 // hand t its result unchanged, so a result that fits t goes there directly.
 RtObject* MultiplyInto(const char* mnemonic, std::uint16_t mode, const RtObject* a,
                        const RtObject* b, RtObject* t) {
-  if (IsSmallPacked(a) && IsSmallPacked(b) && IsSmallPacked(t) && t->Precision >= a->Precision &&
+  if (IsSmallNumber(a) && IsSmallNumber(b) && IsSmallNumber(t) && t->Precision >= a->Precision &&
       t->Precision >= b->Precision) {
     OperationScope op(mnemonic);
-    if (MultiplySmallPacked(a, b, t, mode == 1)) return t;
+    if (MultiplySmallNumbers(a, b, t, mode == 1)) return t;
   }
   return ThroughWidestTemporary(mnemonic, mode, NMPN, a, b, t);
 }
