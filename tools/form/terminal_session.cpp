@@ -150,6 +150,13 @@ void TerminalSession::End() {
   if (screen_ == nullptr) return;
   std::set_terminate(g_previousTerminate);
   g_open = nullptr;
+  // A terminal without a second screen to give back keeps what was drawn: the form's lines
+  // would stay under the shell's prompt.
+  const char* secondScreen = tigetstr("smcup");
+  if (secondScreen == nullptr || secondScreen == reinterpret_cast<char*>(-1)) {
+    erase();
+    refresh();
+  }
   endwin();
   RestoreOutput();
   // What the program wrote after the last look still reaches its standard output.
