@@ -295,6 +295,17 @@ def run_case(program, case_path, examples):
             else:
                 raise AssertionError(where + ": unknown step")
     finally:
+        # A form still running after a failed step (one in an endless handler only sets a flag
+        # on the hangup) must not outlive the case.
+        try:
+            left = form_pid(pane)
+        except (RuntimeError, subprocess.SubprocessError, ValueError):
+            left = None  # the pane has gone already
+        if left is not None:
+            try:
+                os.kill(left, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
         pane.close()
         shutil.rmtree(home, ignore_errors=True)
 
