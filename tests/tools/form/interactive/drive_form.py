@@ -49,7 +49,7 @@ class Pane:
     def __init__(self, socket, columns, rows, workdir, home, examples):
         self.socket = socket
         self.tmux(["-f", "/dev/null", "new-session", "-d", "-x", str(columns), "-y", str(rows),
-                   "-c", workdir, "env", "-i", "PATH=" + os.environ.get("PATH", "/usr/bin:/bin"),
+                   "-c", workdir, "env", "-i", "PATH=" + os.path.join(home, "bin") + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
                    "HOME=" + home, "TERM=screen", "LANG=C.UTF-8", "PS1=" + PROMPT, "EXAMPLES=" + examples,
                    # The shell ends by itself, and its server with it, should this driver be
                    # killed before it closes them.
@@ -215,6 +215,11 @@ def run_case(program, case_path, examples):
                 steps.append((number, word, rest))
     term = None
     home = tempfile.mkdtemp(prefix="tarvex-form-")
+    # The shell finds the program by its name alone, so the typed command is as long wherever
+    # the build tree lies: a long path would wrap a narrow terminal's screen differently.
+    bindir = os.path.join(home, "bin")
+    os.mkdir(bindir)
+    os.symlink(os.path.abspath(program), os.path.join(bindir, "tarvex-form"))
     pane = Pane("tarvex-%s-%d" % (name, os.getpid()), columns, rows, workdir, home, examples)
     try:
         wait_until(lambda: any(l.startswith(PROMPT.rstrip()) for l in pane.screen()),
@@ -225,7 +230,7 @@ def run_case(program, case_path, examples):
         for number, word, rest in steps:
             where = "%s:%d: %s %s" % (case_path, number, word, rest)
             if word == "run":
-                command = "%s --interactive %s" % (shlex.quote(program), rest)
+                command = "tarvex-form --interactive %s" % rest
                 if term is not None:
                     command = "TERM=%s %s" % (shlex.quote(term), command)
                 pane.send_text(command)
