@@ -240,7 +240,7 @@ const Routine kRoutines[] = {
      nullptr,
      [](Call& c) {
        // The list is part of the call: a failure to build it is NOUPH's Out of Memory, and
-       // no text is written from a list that was not built whole.
+       // no text is written from a list that is not complete.
        OperationScope op("NOUPH");
        const long failed = FailedAllocations();
        AttributeList* list = NewAttributeList();
