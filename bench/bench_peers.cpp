@@ -237,16 +237,23 @@ void AddEngineTextRows() {
   }
 }
 
+// A host with one form and one control on it, kept alive by the row's body.
+struct PriceControl {
+  formhost::FormHost host{TarvexModuleImage()};
+  formhost::Control* control = nullptr;
+};
+
+std::shared_ptr<PriceControl> NewPriceControl() {
+  auto h = std::make_shared<PriceControl>();
+  formhost::Form& form = h->host.CreateForm("Form1");
+  h->control = &form.AddControl("Price");
+  return h;
+}
+
 // A ValueString set on a control of a form: parse, check, events, display, Text.
 void AddCommitRow() {
   AddRow("value_string_commit/7.2/engine", [] {
-    struct Holder {
-      formhost::FormHost host{TarvexModuleImage()};
-      formhost::Control* control = nullptr;
-    };
-    auto h = std::make_shared<Holder>();
-    formhost::Form& form = h->host.CreateForm("Form1");
-    h->control = &form.AddControl("Price");
+    auto h = NewPriceControl();
     auto texts = std::make_shared<std::vector<std::string>>();
     for (const Operand& o : Operands(kShapes[0], 6, 0, 9))
       texts->push_back(o.Text(7));
@@ -544,13 +551,7 @@ void AddCobRows() {
 // taking it out again; each key makes a new value and a re-formatted display.
 void AddKeystrokeRow() {
   AddRow("keystroke/7.2/engine", [] {
-    struct Holder {
-      formhost::FormHost host{TarvexModuleImage()};
-      formhost::Control* control = nullptr;
-    };
-    auto h = std::make_shared<Holder>();
-    formhost::Form& form = h->host.CreateForm("Form1");
-    h->control = &form.AddControl("Price");
+    auto h = NewPriceControl();
     h->control->Set("ValueString", std::string("1234.5"));
     h->control->Focus();
     return Body{[h] {
