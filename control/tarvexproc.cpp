@@ -1,6 +1,7 @@
 #include "control/tarvexproc.hpp"
 
 #include <array>
+#include <cstddef>
 
 #include "control/about.hpp"
 #include "control/data_binding.hpp"
@@ -43,7 +44,50 @@ constexpr char kAbout[] = "about popup";
 constexpr char kBinding[] = "data binding";
 constexpr char kShell[] = "control shell";
 
-const std::array kWindowRoutes = {
+constexpr std::uint8_t kNoRow = 0xFF;
+
+// A routing table and, for every key below Limit, the row of its route: a message finds its
+// handler in one step. A key's first row is the one taken.
+template <std::size_t N, std::size_t Limit>
+class IndexedRoutes {
+ public:
+  consteval explicit IndexedRoutes(const std::array<Route, N>& routes) : routes_(routes) {
+    static_assert(N < kNoRow, "a row number fits the index");
+    rows_.fill(kNoRow);
+    for (std::size_t i = N; i-- > 0;) {
+      // Not a constant expression, so a key beyond the index stops the build.
+      if (routes[i].key >= Limit) throw "a routed key lies beyond its table's index";
+      rows_[routes[i].key] = static_cast<std::uint8_t>(i);
+    }
+  }
+
+  const Route* Find(std::uint16_t key) const {
+    if (key >= Limit || rows_[key] == kNoRow) return nullptr;
+    return &routes_[rows_[key]];
+  }
+  std::span<const Route> Rows() const { return routes_; }
+  consteval std::uint16_t LargestKey() const {
+    std::uint16_t largest = 0;
+    for (const Route& route : routes_)
+      largest = route.key > largest ? route.key : largest;
+    return largest;
+  }
+
+ private:
+  std::array<Route, N> routes_;
+  std::array<std::uint8_t, Limit> rows_{};
+};
+
+template <std::size_t Limit, std::size_t N>
+consteval IndexedRoutes<N, Limit> Indexed(const std::array<Route, N>& routes) {
+  return IndexedRoutes<N, Limit>(routes);
+}
+
+// Window messages lie below WM_USER, property and method indexes below 256.
+constexpr std::size_t kWindowKeyLimit = WM_USER;
+constexpr std::size_t kIndexKeyLimit = 256;
+
+constexpr auto kWindowRoutes = Indexed<kWindowKeyLimit>(std::array{
     Route{WM_SETFOCUS, kAlone, WithBothParams<FocusGained>, kFocus},
     Route{WM_KILLFOCUS, kAlone, WithBothParams<FocusLost>, kFocus},
     Route{WM_PAINT, kAlone, PaintClient, kFrame},
@@ -61,13 +105,13 @@ const std::array kWindowRoutes = {
     Route{WM_CUT, kAlone, WithControl<CutSelection>, kSelection},
     Route{WM_COPY, kAlone, WithControl<CopySelection>, kSelection},
     Route{WM_PASTE, kAlone, WithControl<PasteClipboard>, kSelection},
-};
+});
 
 std::int32_t RouteGetProperty(const ControlMessage& message);
 std::int32_t RouteSetProperty(const ControlMessage& message);
 std::int32_t RouteMethod(const ControlMessage& message);
 
-const std::array kHostRoutes = {
+constexpr std::array kHostRoutes = {
     Route{HostMsgCreated, kAlone, WithWholeMessage<ControlCreated>, kRegistry},
     Route{HostMsgInitialize, kAlone, WriteInitialValues, kShell},
     Route{HostMsgGetProperty, kAlone, RouteGetProperty, kShell},
@@ -80,7 +124,7 @@ const std::array kHostRoutes = {
     Route{HostMsgCtlColor, kAlone, AnswerCtlColor, kFrame},
 };
 
-const std::array kSetRoutes = {
+constexpr auto kSetRoutes = Indexed<kIndexKeyLimit>(std::array{
     Route{kPropStdText, kAfter, WithControl<AfterSetText>, kDisplay},
     Route{kPropAutoRefresh, kAfter, WithControl<AfterSetAutoRefresh>, kDisplay},
     Route{kPropNumID, kAlone, WithLongParam<SetNumID>, kNumberProps},
@@ -101,18 +145,28 @@ const std::array kSetRoutes = {
     Route{kPropActiveBackColor, kAlone, SetActiveBackColor, kShell},
     Route{kPropParmString, kAlone, WithControl<SetParmString>, kMaskParm},
     Route{kPropAppearance, kAlone, SetAppearance, kFrame},
-};
+});
 
-const std::array kGetRoutes = {
+constexpr auto kGetRoutes = Indexed<kIndexKeyLimit>(std::array{
     Route{kPropSelStart, kAlone, WithValueOut<GetSelStart>, kSelection},
     Route{kPropSelLength, kAlone, WithValueOut<GetSelLength>, kSelection},
     Route{kPropSelText, kAlone, WithValueOut<GetSelText>, kSelection},
-};
+});
 
 // The refresh method is answered by its handler alone, without the host's processing.
-const std::array kMethodRoutes = {
+constexpr auto kMethodRoutes = Indexed<kIndexKeyLimit>(std::array{
     Route{kMethodRefresh, kAlone, WithControl<RefreshMethod>, kDisplay},
-};
+});
+
+// Host messages are told from window messages by their numbers alone.
+constexpr std::uint16_t kFirstHostMessage = [] {
+  std::uint16_t smallest = 0xFFFF;
+  for (const Route& route : kHostRoutes)
+    smallest = route.key < smallest ? route.key : smallest;
+  return smallest;
+}();
+static_assert(kWindowRoutes.LargestKey() < kFirstHostMessage,
+              "no window message is numbered like a host message");
 
 const Route* FindRoute(std::span<const Route> routes, std::uint16_t key) {
   for (const Route& route : routes) {
@@ -122,9 +176,7 @@ const Route* FindRoute(std::span<const Route> routes, std::uint16_t key) {
 }
 
 // Every table ends here: a missing row or a row without a handler means the host's default.
-std::int32_t Dispatch(std::span<const Route> routes, std::uint16_t key,
-                      const ControlMessage& message) {
-  const Route* route = FindRoute(routes, key);
+std::int32_t Dispatch(const Route* route, const ControlMessage& message) {
   if (route == nullptr || route->handler == nullptr) return PassToHost(message);
   if (route->kind == RouteKind::DefaultThenAfter) {
     // The host's failure comes first; otherwise the after-set may report its own.
@@ -136,15 +188,15 @@ std::int32_t Dispatch(std::span<const Route> routes, std::uint16_t key,
 }
 
 std::int32_t RouteGetProperty(const ControlMessage& message) {
-  return Dispatch(kGetRoutes, message.wordParam, message);
+  return Dispatch(kGetRoutes.Find(message.wordParam), message);
 }
 
 std::int32_t RouteSetProperty(const ControlMessage& message) {
-  return Dispatch(kSetRoutes, message.wordParam, message);
+  return Dispatch(kSetRoutes.Find(message.wordParam), message);
 }
 
 std::int32_t RouteMethod(const ControlMessage& message) {
-  return Dispatch(kMethodRoutes, message.wordParam, message);
+  return Dispatch(kMethodRoutes.Find(message.wordParam), message);
 }
 
 }  // namespace
@@ -155,28 +207,28 @@ std::int32_t PassToHost(const ControlMessage& message) {
 }
 
 std::span<const Route> WindowMessageRoutes() {
-  return kWindowRoutes;
+  return kWindowRoutes.Rows();
 }
 std::span<const Route> HostMessageRoutes() {
   return kHostRoutes;
 }
 std::span<const Route> SetPropertyRoutes() {
-  return kSetRoutes;
+  return kSetRoutes.Rows();
 }
 std::span<const Route> GetPropertyRoutes() {
-  return kGetRoutes;
+  return kGetRoutes.Rows();
 }
 std::span<const Route> MethodRoutes() {
-  return kMethodRoutes;
+  return kMethodRoutes.Rows();
 }
 
 std::int32_t TARVEXPROC(ControlHandle control, WindowHandle window, std::uint16_t message,
                         std::uint16_t wordParam, LongParam longParam) {
   const ControlMessage routed{control, window, message, wordParam, longParam};
-  const bool isHostMessage = FindRoute(kHostRoutes, message) != nullptr;
-  return Dispatch(
-      isHostMessage ? std::span<const Route>(kHostRoutes) : std::span<const Route>(kWindowRoutes),
-      message, routed);
+  if (message >= kFirstHostMessage) {
+    if (const Route* route = FindRoute(kHostRoutes, message)) return Dispatch(route, routed);
+  }
+  return Dispatch(kWindowRoutes.Find(message), routed);
 }
 
 }  // namespace tarvex
