@@ -226,14 +226,14 @@ void FormHost::Forget(Control& control) {
   const ControlHandle handle = control.handle();
   // Strings the control did not release die with it: the host owns every string.
   strings_.ReleaseOwnedBy(handle);
+  lastControl_.Forget(handle);
   controls_.erase(handle);
   std::erase_if(control.form().controls_,
                 [&control](const std::unique_ptr<Control>& c) { return c.get() == &control; });
 }
 
 FormHost::ControlEntry* FormHost::Entry(ControlHandle control) {
-  auto it = controls_.find(control);
-  return it == controls_.end() ? nullptr : &it->second;
+  return lastControl_.Find(controls_, control);
 }
 
 std::uint32_t FormHost::ControlFlags(const Control& control) const {

@@ -32,6 +32,7 @@
 #include "formhost/host_errors.hpp"
 #include "formhost/host_strings.hpp"
 #include "formhost/intl_settings.hpp"
+#include "formhost/last_found.hpp"
 #include "formhost/model/model_reader.hpp"
 #include "formhost/module_resources.hpp"
 #include "formhost/program_api.hpp"
@@ -217,6 +218,7 @@ class FormHost : public VbHost {
   HostStringTable strings_;
   std::vector<std::unique_ptr<Form>> forms_;
   std::map<ControlHandle, ControlEntry> controls_;
+  LastFound<ControlHandle, ControlEntry> lastControl_;  // forgotten before its entry is erased
   std::map<ControlHandle, DataSource*> dataSources_;
   ControlHandle nextControl_ = 0x00010001;
   std::vector<ShownDialog> dialogsShown_;

@@ -50,8 +50,7 @@ WindowSystem::~WindowSystem() = default;
 // ---------------------------------------------------------------- windows
 
 WindowSystem::Window* WindowSystem::Find(WindowHandle window) {
-  auto it = windows_.find(window);
-  return it == windows_.end() ? nullptr : &it->second;
+  return lastWindow_.Find(windows_, window);
 }
 
 const WindowSystem::Window* WindowSystem::Find(WindowHandle window) const {
@@ -260,6 +259,7 @@ WindowHandle WindowSystem::NewWindow(const ClassEntry* entry, std::string_view c
   if (SendMessage(handle, WM_NCCREATE, 0, PointerParam(&create)) == 0) {
     // Creation refused: the window is gone again and its handle free.
     SendMessage(handle, WM_NCDESTROY, 0, 0);
+    lastWindow_.Forget(handle);
     windows_.erase(handle);
     return 0;
   }
@@ -306,6 +306,7 @@ bool WindowSystem::DestroyWindow(WindowHandle window) {
   SendMessage(window, WM_DESTROY, 0, 0);
   SendMessage(window, WM_NCDESTROY, 0, 0);
   std::erase_if(posted_, [window](const PostedMessage& m) { return m.window == window; });
+  lastWindow_.Forget(window);
   windows_.erase(window);
   return true;
 }

@@ -20,6 +20,7 @@
 #include "formhost/form_picture.hpp"
 #include "formhost/handle_allocator.hpp"
 #include "formhost/keyboard.hpp"
+#include "formhost/last_found.hpp"
 #include "formhost/painting.hpp"
 #include "host/handles.hpp"
 #include "host/platform.hpp"
@@ -262,6 +263,7 @@ class WindowSystem : public WindowsPlatform {
   std::map<std::string, ClassEntry> classes_;  // registered classes, by upper-case name
   ClassEntry editClass_;
   std::map<WindowHandle, Window> windows_;
+  LastFound<WindowHandle, Window> lastWindow_;  // forgotten before its window is erased
   HandleAllocator16 windowHandles_{0x100};
   std::uint64_t nextSerial_ = 0;
   WindowHandle focus_ = 0;
