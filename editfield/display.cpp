@@ -196,7 +196,9 @@ std::int32_t RefreshDisplay(ControlHandle control, WindowHandle window, int numI
   char value[kValueStringMax + 1];
   CopyBounded(valueText, kValueStringMax, value);
 
-  if (!ReplaceRecordString(control, RecordString::ValueString, value)) {
+  // A commit stores the value text just before its refresh: that string is kept.
+  if (!RecordStringHolds(control, RecordString::ValueString, value) &&
+      !ReplaceRecordString(control, RecordString::ValueString, value)) {
     ClearSlotFlag(*slot, slotflags::kRefreshInProgress);
     return RaiseCtlError(CtlError::HostPointerNull);
   }

@@ -92,6 +92,14 @@ bool ReplaceRecordString(ControlHandle control, RecordString which, const char* 
   return true;
 }
 
+bool RecordStringHolds(ControlHandle control, RecordString which, const char* text) {
+  VbHost& host = Host();
+  const CtlData* data = host.HostDerefControl(control);
+  if (data == nullptr) return false;
+  const HostString string = StringField(*data, which);
+  return string != 0 && std::strcmp(host.HostDerefString(string), text) == 0;
+}
+
 void FireStringEvent(ControlHandle control, std::uint16_t eventIndex, const char* text,
                      std::int16_t* position) {
   VbHost& host = Host();

@@ -42,6 +42,8 @@ void SetStringField(CtlData& data, RecordString which, HostString string);
 // Replaces a string the control keeps in its record: the old one is destroyed, a new one made
 // from text. False when the record is out of reach (CtlError 23).
 bool ReplaceRecordString(ControlHandle control, RecordString which, const char* text);
+// True when the control's record keeps a string that holds exactly text.
+bool RecordStringHolds(ControlHandle control, RecordString which, const char* text);
 
 // Fires an event whose parameters are a string and, when position is not null, an integer
 // passed by reference. The string is released right after the event returns.
