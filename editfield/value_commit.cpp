@@ -1,11 +1,13 @@
 // CommitValueText: the one routine through which every change of a control's value passes.
 #include <cstring>
+#include <optional>
 
 #include "editfield/display.hpp"
 #include "editfield/edit_state.hpp"
 #include "editfield/refused_characters.hpp"
 #include "engine/assign.hpp"
 #include "engine/rt_state.hpp"
+#include "engine/rt_value.hpp"
 #include "host/binding.hpp"
 #include "host/ctl_errors.hpp"
 #include "host/engine_error_note.hpp"
@@ -87,6 +89,33 @@ int IntegerDigitsThatHold(Loader load, char decimalChar, const char* text, const
   NumDestroy(&copy);
   return digits;
 }
+
+// What the value text of a slot is made from: its number (header and digits) and its decimal
+// character. Event code may change either; a copy tells whether it did.
+class ValueTextInputs {
+ public:
+  explicit ValueTextInputs(const NumberSlot& slot)
+      : number_(slot.scalar), header_(*slot.scalar), decimal_(ValueDecimalChar(slot)) {
+    size_ = header_.Storage == nullptr ? 0 : NumStorageSize(&header_);
+    if (size_ > 0) std::memcpy(digits_, header_.Storage, static_cast<std::size_t>(size_));
+  }
+
+  bool Unchanged(const NumberSlot& slot) const {
+    const RtObject* n = slot.scalar;
+    return n == number_ && n->Flags == header_.Flags && n->IntLen == header_.IntLen &&
+           n->Precision == header_.Precision && n->Storage == header_.Storage &&
+           (size_ == 0 ||
+            std::memcmp(digits_, header_.Storage, static_cast<std::size_t>(size_)) == 0) &&
+           ValueDecimalChar(slot) == decimal_;
+  }
+
+ private:
+  const RtObject* number_;
+  RtObject header_;
+  std::uint8_t digits_[kMaxTotLen];
+  int size_ = 0;
+  char decimal_;
+};
 
 }  // namespace
 
@@ -197,11 +226,13 @@ std::int32_t CommitValueText(ControlHandle control, WindowHandle window, int num
   }
 
   // Change.
+  char changed[kValueStringMax + 1] = "";
+  std::optional<ValueTextInputs> changedFrom;
   if (std::strcmp(normalized, before) != 0) {
     // The event code reads the new value in ValueString, as after a change of shape.
-    char changed[kValueStringMax + 1] = "";
     Rt().LastError = 0;
     NOUCP(c, changed, sizeof changed, slot->scalar);
+    if (Rt().LastError == 0) changedFrom.emplace(*slot);
     errors.Note();
     if (!ReplaceRecordString(control, RecordString::ValueString, changed)) {
       return RaiseCtlError(CtlError::HostPointerNull);
@@ -234,10 +265,15 @@ std::int32_t CommitValueText(ControlHandle control, WindowHandle window, int num
     NumDestroy(&element);
   }
 
+  // The value text made for the event code still stands when that code left the number alone.
   char value[kValueStringMax + 1] = "";
-  Rt().LastError = 0;
-  NOUCP(ValueDecimalChar(*slot), value, sizeof value, slot->scalar);
-  errors.Note();
+  if (changedFrom && changedFrom->Unchanged(*slot)) {
+    std::memcpy(value, changed, sizeof value);
+  } else {
+    Rt().LastError = 0;
+    NOUCP(ValueDecimalChar(*slot), value, sizeof value, slot->scalar);
+    errors.Note();
+  }
   SetSlotFlag(*slot, slotflags::kRefreshInProgress);
   const std::int32_t refreshed = RefreshDisplay(control, window, numId, value);
   if (errors.Any()) return errors.Raise();
