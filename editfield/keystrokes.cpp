@@ -5,6 +5,7 @@
 #include "editfield/clipboard.hpp"
 #include "editfield/display.hpp"
 #include "editfield/edit_window.hpp"
+#include "editfield/shown_number.hpp"
 #include "engine/compare.hpp"
 #include "host/binding.hpp"
 #include "host/ctl_errors.hpp"
@@ -253,10 +254,19 @@ std::int32_t TypeCharacter(ControlHandle control, WindowHandle window, std::uint
 std::int32_t PressKeyDown(ControlHandle control, WindowHandle window, std::uint16_t virtualKey,
                           LongParam keyData) {
   VbHost& host = Host();
-  EditTexts texts;
-  if (std::int32_t result; !ReadEditTextsAtSelection(control, window, &texts, &result)) {
-    return result;
+  // The selection is stored at once; the texts are read by the keys that look at them before
+  // their event. Nothing runs in between that could change them.
+  TextSelection selection;
+  if (!StoreWindowSelection(control, window, &selection)) {
+    return RaiseCtlError(CtlError::HostPointerNull);
   }
+  ShownNumber shown;
+  if (std::int32_t result; !FetchShownNumber(control, &shown, &result)) return result;
+  // The edit window's selection lies inside its text: cut to the longest display, it is the
+  // selection that reading the texts would give.
+  EditTexts texts;
+  texts.numId = shown.numId;
+  texts.selection = ClampSelection(selection, static_cast<int>(kWindowTextMax));
   auto passOn = [&](std::uint16_t asKey) {
     return host.HostDefControlProc(control, window, WM_KEYDOWN, asKey, keyData);
   };
@@ -290,13 +300,17 @@ std::int32_t PressKeyDown(ControlHandle control, WindowHandle window, std::uint1
   }
   if (virtualKey == VK_TAB) return passOn(virtualKey);
 
-  const int s = texts.selection.start;
   // Fires the key-down event and reads the texts again: its code may have changed anything.
   std::int32_t result = 0;
   auto fireAndReread = [&]() {
     FireKeyDown(control, virtualKey, keyData);
     return ReadEditTexts(control, window, texts.selection, &texts, &result);
   };
+  const bool movesCaret = virtualKey == VK_RIGHT || virtualKey == VK_DOWN ||
+                          virtualKey == VK_LEFT || virtualKey == VK_UP || virtualKey == VK_HOME ||
+                          virtualKey == VK_END;
+  if (movesCaret && !ReadEditTexts(control, window, selection, &texts, &result)) return result;
+  const int s = texts.selection.start;
   switch (virtualKey) {
     case VK_RIGHT:
     case VK_DOWN:
