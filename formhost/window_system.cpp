@@ -74,9 +74,9 @@ std::int32_t WindowSystem::SendMessage(WindowHandle window, std::uint16_t messag
   Window* w = Find(window);
   if (w == nullptr) return 0;
   if (w->handler) {
-    // A copy: the handler may destroy the window and with it the stored function.
-    WindowHandler handler = w->handler;
-    return handler(window, message, wordParam, longParam);
+    // Held here: the handler may destroy the window and with it the window's share.
+    const std::shared_ptr<const WindowHandler> handler = w->handler;
+    return (*handler)(window, message, wordParam, longParam);
   }
   return CallClassProc(window, message, wordParam, longParam);
 }
@@ -142,7 +142,7 @@ std::optional<std::int32_t> WindowSystem::TextMessage(Window& w, std::uint16_t m
 
 int WindowSystem::GetWindowText(WindowHandle window, char* buffer, int size) {
   if (buffer == nullptr || size <= 0) return 0;
-  if (!IsWindow(window)) return CopyOut("", buffer, size);
+  if (Find(window) == nullptr) return CopyOut("", buffer, size);
   const int limit = std::min(size, 0xFFFF);
   return SendMessage(window, WM_GETTEXT, static_cast<std::uint16_t>(limit), PointerParam(buffer));
 }
@@ -236,7 +236,7 @@ WindowHandle WindowSystem::NewWindow(const ClassEntry* entry, std::string_view c
   w.className = std::string(className);
   w.editBehaviour = entry->builtinEdit;
   w.classProc = entry->windowClass.procedure;
-  w.handler = std::move(handler);
+  if (handler) w.handler = std::make_shared<const WindowHandler>(std::move(handler));
   w.style = style;
   w.rect = placement;
   w.client = Rect{0, 0, static_cast<std::int16_t>(placement.right - placement.left),

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -208,7 +209,8 @@ class WindowSystem : public WindowsPlatform {
     std::string className;
     bool editBehaviour = false;  // the class or the base class is EDIT
     WindowProc classProc = nullptr;
-    WindowHandler handler;
+    // Shared with each delivery in progress: a handler may destroy its own window.
+    std::shared_ptr<const WindowHandler> handler;
     std::string text;
     std::uint32_t style = 0;
     Rect rect{};
