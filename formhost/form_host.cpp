@@ -400,8 +400,8 @@ HostErrorCode FormHost::HostFireEvent(ControlHandle control, std::uint16_t event
   ControlEntry* entry = Entry(control);
   if (entry == nullptr || eventIndex >= model_.events.size()) return 0;
   const EventDescription& event = model_.events[eventIndex];
-  const std::string name =
-      event.IsStandard() ? std::string(StandardEventName(event.standardCode)) : event.name;
+  const std::string_view name =
+      event.IsStandard() ? StandardEventName(event.standardCode) : std::string_view(event.name);
   auto found = entry->handlers.find(name);
   const bool own = found != entry->handlers.end();
   if (name.empty() || (!own && !eventFallback_)) {
@@ -413,7 +413,7 @@ HostErrorCode FormHost::HostFireEvent(ControlHandle control, std::uint16_t event
       event.IsStandard() ? StandardEventParams(event.standardCode) : event.paramTypes;
   EventArgs args;
   args.control_ = entry->control;
-  args.event_ = name;
+  args.event_ = std::string(name);
   if (params != nullptr) {
     for (std::size_t i = 0; i < types.size(); ++i) {
       // The block lists the parameters last first.

@@ -132,7 +132,7 @@ class FormHost : public VbHost {
     std::uint32_t flags = 0;
     bool enabled = true;
     GdiHandle brush = 0;  // of the host's colour answer
-    std::map<std::string, EventHandler> handlers;
+    std::map<std::string, EventHandler, std::less<>> handlers;
   };
   struct PendingError {
     int number = 0;
