@@ -53,16 +53,29 @@ std::int32_t WindowSystem::EditProc(WindowHandle window, std::uint16_t message,
   Window* w = Find(window);
   if (w == nullptr) return 0;
   assert(SelectionInsideText(*w) && "the selection lies inside the window's text");
+  // The text and the selection are asked for many times a keystroke: answered at once.
+  switch (message) {
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+      return *TextMessage(*w, message, wordParam, longParam);
+    case EM_GETSEL:
+      return static_cast<std::int32_t>(
+          MakeLong(static_cast<std::uint16_t>(std::min(w->anchor, w->caret)),
+                   static_cast<std::uint16_t>(std::max(w->anchor, w->caret))));
+    default:
+      return EditMessage(window, w, message, wordParam, longParam);
+  }
+}
+
+std::int32_t WindowSystem::EditMessage(WindowHandle window, Window* w, std::uint16_t message,
+                                       std::uint16_t wordParam, LongParam longParam) {
   const int length = static_cast<int>(w->text.size());
   const int start = std::min(w->anchor, w->caret);
   const int end = std::max(w->anchor, w->caret);
-  if (const auto answer = TextMessage(*w, message, wordParam, longParam)) return *answer;
   switch (message) {
     case WM_NCCREATE:
       return 1;
-    case EM_GETSEL:
-      return static_cast<std::int32_t>(
-          MakeLong(static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end)));
     case EM_SETSEL: {
       int from = static_cast<std::int16_t>(LowWord(longParam));
       int to = static_cast<std::int16_t>(HighWord(longParam));

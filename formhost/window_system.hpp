@@ -256,6 +256,9 @@ class WindowSystem : public WindowsPlatform {
   static bool SelectionInsideText(const Window& w);
   std::int32_t EditProc(WindowHandle window, std::uint16_t message, std::uint16_t wordParam,
                         LongParam longParam);
+  // The edit window's other messages: editing, caret, focus, painting.
+  std::int32_t EditMessage(WindowHandle window, Window* w, std::uint16_t message,
+                           std::uint16_t wordParam, LongParam longParam);
   void ReplaceSelection(WindowHandle window, std::string_view text);
   void CopySelection(WindowHandle window);
   void MoveCaret(WindowHandle window, int position, bool extend);
