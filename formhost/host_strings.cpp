@@ -14,7 +14,13 @@ HostString HostStringTable::Create(std::string text, ControlHandle owner) {
   const HostString handle = nextString_++;
   assert(strings_.count(handle) == 0 && "a string handle is given out once");
   // Handles rise, so a new one goes at the end of the map.
-  strings_.emplace_hint(strings_.end(), handle, Entry{std::move(text), owner, 0});
+  if (spare_.empty()) {
+    strings_.emplace_hint(strings_.end(), handle, Entry{std::move(text), owner, 0});
+  } else {
+    spare_.key() = handle;
+    spare_.mapped() = Entry{std::move(text), owner, 0};
+    strings_.insert(strings_.end(), std::move(spare_));
+  }
   return handle;
 }
 
@@ -25,7 +31,7 @@ std::optional<ControlHandle> HostStringTable::Release(HostString string) {
     return std::nullopt;
   }
   const ControlHandle owner = it->second.owner;
-  strings_.erase(it);
+  spare_ = strings_.extract(it);
   return owner;
 }
 

@@ -52,6 +52,9 @@ class HostStringTable {
     int locks = 0;
   };
   std::map<HostString, Entry> strings_;
+  // The entry of the string released last, kept for the next one: a control replaces its
+  // strings one at a time.
+  std::map<HostString, Entry>::node_type spare_;
   HostString nextString_ = 0x00020001;
   std::map<HostLongString, std::string> longStrings_;
   HostLongString nextLongString_ = 0x00030001;
