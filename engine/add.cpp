@@ -1,6 +1,10 @@
 #include "engine/add.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <utility>
 
 #include "engine/forms.hpp"
 #include "engine/reference/add.hpp"
@@ -72,6 +76,132 @@ bool AddWordWide(const RtObject* x, bool subtract, RtObject* t) {
   });
 }
 
+// t := a + b (b's sign turned round when `subtract`) for blocks of one format and shape, C words
+// each, added where their digits stand: the sum is exact in that shape, so nothing is rounded
+// or widened. False, with t untouched, when the sum needs a digit more or an operand holds
+// nibbles the word-wide routines leave to the digit rows.
+template <class Lanes, int C>
+[[gnu::always_inline]] inline bool AddSameShapeWords(const RtObject& a, const RtObject& b,
+                                                     bool subtract, const RtObject& t, int tot) {
+  const words::BlockShape<Lanes, C> shape(tot);
+  words::BlockWords<C> x, y, sum;
+  bool xNegative, yNegative;
+  if (!words::ReadBlockWords(a, shape, &x, &xNegative) ||
+      !words::ReadBlockWords(b, shape, &y, &yNegative)) {
+    return false;
+  }
+  yNegative = yNegative != subtract;
+  bool negative;
+  unsigned carry = 0;
+  if (xNegative == yNegative) {
+#pragma GCC unroll 5
+    for (int k = 0; k < C; ++k)
+      sum.w[k] = Lanes::Add(x.w[k], y.w[k], carry, &carry);
+    if ((sum.w[C - 1] & ~shape.topMask) != 0 || carry != 0) return false;
+    negative = xNegative;
+  } else {
+    // The smaller magnitude from the larger (its ten's complement added); the larger's sign.
+    bool xLarger = true;
+#pragma GCC unroll 5
+    for (int k = C - 1; k >= 0; --k) {
+      if (x.w[k] != y.w[k]) {
+        xLarger = x.w[k] > y.w[k];
+        break;
+      }
+    }
+    carry = 1;
+#pragma GCC unroll 5
+    for (int k = 0; k < C; ++k) {
+      const std::uint64_t larger = xLarger ? x.w[k] : y.w[k];
+      const std::uint64_t smaller = xLarger ? y.w[k] : x.w[k];
+      sum.w[k] = Lanes::Add(larger, Lanes::kNines - smaller, carry, &carry);
+    }
+    negative = xLarger ? xNegative : yNegative;
+  }
+  std::uint64_t any = 0;
+#pragma GCC unroll 5
+  for (int k = 0; k < C; ++k)
+    any |= sum.w[k];
+  words::WriteBlockWords(t, shape, sum, any == 0 || !negative ? kSignPositive : kSignNegative);
+  return true;
+}
+
+// AddSameShapeWords for blocks of two words or more (at most five); by words, not digits, so
+// that the ways for wide shapes stay few.
+template <class Lanes>
+bool AddSameShapeWide(const RtObject& a, const RtObject& b, bool subtract, const RtObject& t) {
+  const int tot = TotLen(&t);
+  const int size = Lanes::kZoned ? tot : tot / 2 + 1;
+  switch ((size + 7) / 8) {
+    case 2:
+      return AddSameShapeWords<Lanes, 2>(a, b, subtract, t, tot);
+    case 3:
+      return AddSameShapeWords<Lanes, 3>(a, b, subtract, t, tot);
+    case 4:
+      return AddSameShapeWords<Lanes, 4>(a, b, subtract, t, tot);
+    case 5:
+      return AddSameShapeWords<Lanes, 5>(a, b, subtract, t, tot);
+    default:
+      return false;
+  }
+}
+
+// AddSameShapeWords for one word of kTot digits: the loads, stores and masks of that shape.
+template <class Lanes, int kTot>
+bool AddSameShapeOneWord(const RtObject& a, const RtObject& b, bool subtract, const RtObject& t) {
+  static_assert(kTot >= 1 && kTot <= Lanes::kMaxDigitsInOneWord);
+  return AddSameShapeWords<Lanes, 1>(a, b, subtract, t, kTot);
+}
+
+using SameShapeAdd = bool (*)(const RtObject& a, const RtObject& b, bool subtract,
+                              const RtObject& t);
+
+// The way for each number of digits (0 is never taken).
+template <class Lanes, int... kTot>
+constexpr std::array<SameShapeAdd, sizeof...(kTot)> SameShapeWays(
+    std::integer_sequence<int, kTot...>) {
+  return {(kTot >= 1 && kTot <= Lanes::kMaxDigitsInOneWord
+               ? &AddSameShapeOneWord<Lanes, std::clamp(kTot, 1, Lanes::kMaxDigitsInOneWord)>
+               : &AddSameShapeWide<Lanes>)...};
+}
+template <class Lanes>
+constexpr auto kSameShapeWays =
+    SameShapeWays<Lanes>(std::make_integer_sequence<int, kMaxTotLen + 1>{});
+
+// IntLen and Precision of n in one number.
+[[gnu::always_inline]] inline std::uint16_t Shape(const RtObject& n) {
+  std::uint16_t shape;
+  static_assert(offsetof(RtObject, Precision) == offsetof(RtObject, IntLen) + 1);
+  std::memcpy(&shape, &n.IntLen, sizeof shape);
+  return shape;
+}
+
+// True when a and b have t's format and shape, and t HasDigits.
+[[gnu::always_inline]] inline bool SameFormatAndShape(const RtObject* a, const RtObject* b,
+                                                      const RtObject* t) {
+  if (a == nullptr || b == nullptr || t == nullptr) return false;
+  const std::uint16_t shape = Shape(*t);
+  // The sign bits of IntLen and Precision, and bit 7 of the flags (neither packed nor zoned).
+  constexpr std::uint16_t kNegativeCounts = 0x8080;
+  constexpr std::uint8_t kNeitherFormat = 0x80;
+  return Shape(*a) == shape && Shape(*b) == shape &&
+         (((a->Flags ^ t->Flags) | (b->Flags ^ t->Flags)) & rtflags::kFormatTestMask) == 0 &&
+         (t->Flags & kNeitherFormat) == 0 && (shape & kNegativeCounts) == 0 && TotLen(t) >= 1 &&
+         a->Storage != nullptr && b->Storage != nullptr && t->Storage != nullptr;
+}
+
+// t := a + b (b's sign turned round when `subtract`) when a, b and t have one format and shape
+// and the sum fits it; false, with t untouched, otherwise.
+[[gnu::always_inline]] inline bool AddSameShape(const RtObject* a, const RtObject* b, bool subtract,
+                                                RtObject* t) {
+  if (!SameFormatAndShape(a, b, t)) return false;
+  const auto tot = static_cast<std::size_t>(TotLen(t));
+  // Wider temporaries, as the 8-bit constructors make, take the general way.
+  if (tot >= kSameShapeWays<words::PackedLanes>.size()) return false;
+  return (IsZoned(t) ? kSameShapeWays<words::ZonedLanes>[tot]
+                     : kSameShapeWays<words::PackedLanes>[tot])(*a, *b, subtract, *t);
+}
+
 // Packed operands whose widest shape, with a carry digit, fits one word take a shorter way: the
 // digits are read once, added as one BCD word and fitted without the general shapes. It works
 // on copies of the headers, which stores into the blocks cannot change.
@@ -122,9 +252,25 @@ bool AddWordWide(const RtObject* x, bool subtract, RtObject* t) {
                    words::ZeroRule::kWholeValue);
 }
 
-// t := t + x (x's sign turned round when `subtract`) for operands of every shape. Kept out of
-// line so that the one-word way stays short.
-[[gnu::noinline]] void AddInPlaceAnyShape(const RtObject* x, bool subtract, RtObject* t) {
+// t := t + x (x's sign turned round when `subtract`) for operands of every shape, with RoundMode
+// `mode`. Kept out of line so that the ways for one shape stay short.
+[[gnu::noinline]] void AddInPlaceAnyShape(std::uint16_t mode, bool subtract, const RtObject* x,
+                                          RtObject* t) {
+  if (!HasDigits(t) || !HasDigits(x)) {
+    RtRaise(RtError::NullInternalPointer);
+    return;
+  }
+  RoundModeScope rounding(mode);
+  if (FitsOnePackedWord(*t, *x, *t)) {
+    const RtObject tv = *t, xv = *x;
+    std::uint64_t sum;
+    bool negative;
+    int precision;
+    if (SumPackedWords(tv, xv, subtract, &sum, &negative, &precision)) {
+      FitPackedSum(sum, precision, negative, tv);
+      return;
+    }
+  }
   if (AddWordWide(x, subtract, t)) return;
   if (subtract) {
     reference::NSPN(x, t);
@@ -137,29 +283,14 @@ bool AddWordWide(const RtObject* x, bool subtract, RtObject* t) {
 RtObject* AddInPlace(const char* mnemonic, std::uint16_t mode, bool subtract, const RtObject* x,
                      RtObject* t) {
   OperationScope op(mnemonic);
-  if (!HasDigits(t) || !HasDigits(x)) {
-    RtRaise(RtError::NullInternalPointer);
-    return t;
-  }
-  RoundModeScope rounding(mode);
-  if (FitsOnePackedWord(*t, *x, *t)) {
-    const RtObject tv = *t, xv = *x;
-    std::uint64_t sum;
-    bool negative;
-    int precision;
-    if (SumPackedWords(tv, xv, subtract, &sum, &negative, &precision)) {
-      FitPackedSum(sum, precision, negative, tv);
-      return t;
-    }
-  }
-  AddInPlaceAnyShape(x, subtract, t);
+  if (!AddSameShape(t, x, subtract, t)) AddInPlaceAnyShape(mode, subtract, x, t);
   return t;
 }
 
-// t := a + b (b's sign turned round when `subtract`) with RoundMode `mode`.
-RtObject* AddInto(const char* mnemonic, std::uint16_t mode, bool subtract, const RtObject* a,
-                  const RtObject* b, RtObject* t) {
-  OperationScope op(mnemonic);
+// t := a + b (b's sign turned round when `subtract`) for operands of every shape, with RoundMode
+// `mode`. Kept out of line so that the ways for one shape stay short.
+[[gnu::noinline]] void AddIntoAnyShape(const char* mnemonic, std::uint16_t mode, bool subtract,
+                                       const RtObject* a, const RtObject* b, RtObject* t) {
   if (HasDigits(t) && HasDigits(a) && HasDigits(b)) {
     RoundModeScope rounding(mode);
     if (FitsOnePackedWord(*a, *b, *t)) {
@@ -171,12 +302,20 @@ RtObject* AddInto(const char* mnemonic, std::uint16_t mode, bool subtract, const
           (sum & ~words::detail::NibbleMask(std::max({av.IntLen, bv.IntLen, tv.IntLen}) +
                                             precision)) == 0) {
         FitPackedSum(sum, precision, negative, tv);
-        return t;
+        return;
       }
     }
-    if (AddIntoWordWide(a, b, subtract, t)) return t;
+    if (AddIntoWordWide(a, b, subtract, t)) return;
   }
-  return ThroughWidestTemporary(mnemonic, mode, subtract ? NSPN : NAPN, a, b, t);
+  ThroughWidestTemporary(mnemonic, mode, subtract ? NSPN : NAPN, a, b, t);
+}
+
+// t := a + b (b's sign turned round when `subtract`) with RoundMode `mode`.
+RtObject* AddInto(const char* mnemonic, std::uint16_t mode, bool subtract, const RtObject* a,
+                  const RtObject* b, RtObject* t) {
+  OperationScope op(mnemonic);
+  if (!AddSameShape(a, b, subtract, t)) AddIntoAnyShape(mnemonic, mode, subtract, a, b, t);
+  return t;
 }
 
 }  // namespace

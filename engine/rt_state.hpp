@@ -72,7 +72,7 @@ void FailDigitAllocationsAfterForTesting(int successes);
 inline void BeginOperation(const char* mnemonic) {
   RtState& s = Rt();
   s.Depth = static_cast<std::int16_t>(s.Depth + 1);
-  if (s.Depth <= 1) {
+  if (s.Depth <= 1) [[likely]] {
     s.Depth = 1;
     s.CurrentOp = mnemonic;
   }
@@ -80,7 +80,7 @@ inline void BeginOperation(const char* mnemonic) {
 inline void EndOperation() {
   RtState& s = Rt();
   s.Depth = static_cast<std::int16_t>(s.Depth - 1);
-  if (s.Depth <= 0) {
+  if (s.Depth <= 0) [[likely]] {
     s.Depth = 0;
     s.CurrentOp = nullptr;
   }

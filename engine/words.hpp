@@ -64,6 +64,8 @@ inline constexpr std::uint64_t kNibbleHighs = 0x8888888888888888ULL;
 inline constexpr std::uint64_t kSixes = 0x6666666666666666ULL;
 inline constexpr std::uint64_t kNines = 0x9999999999999999ULL;
 inline constexpr std::uint64_t kByteLows = 0x0F0F0F0F0F0F0F0FULL;
+inline constexpr std::uint64_t kByteOnes = 0x0101010101010101ULL;
+inline constexpr std::uint64_t kByteNines = 0x0909090909090909ULL;
 
 inline std::uint64_t LoadBigEndian(const std::uint8_t* p) {
   std::uint64_t v;
@@ -75,13 +77,19 @@ inline std::uint32_t LoadBigEndian32(const std::uint8_t* p) {
   std::memcpy(&v, p, sizeof v);
   return __builtin_bswap32(v);
 }
+inline std::uint16_t LoadBigEndian16(const std::uint8_t* p) {
+  std::uint16_t v;
+  std::memcpy(&v, p, sizeof v);
+  return __builtin_bswap16(v);
+}
 inline void StoreBigEndian(std::uint8_t* p, std::uint64_t v) {
   v = __builtin_bswap64(v);
   std::memcpy(p, &v, sizeof v);
 }
 
 // The big-endian value of bytes [from, to) of p, at most eight of them.
-inline std::uint64_t LoadBigEndianPart(const std::uint8_t* p, int from, int to) {
+[[gnu::always_inline]] inline std::uint64_t LoadBigEndianPart(const std::uint8_t* p, int from,
+                                                              int to) {
   const int n = to - from;
   p += from;
   if (n == 8) return LoadBigEndian(p);
@@ -90,16 +98,22 @@ inline std::uint64_t LoadBigEndianPart(const std::uint8_t* p, int from, int to) 
     return (static_cast<std::uint64_t>(LoadBigEndian32(p)) << (8 * (n - 4))) |
            LoadBigEndian32(p + n - 4);
   }
-  std::uint64_t v = 0;
-  for (int i = 0; i < n; ++i)
-    v = (v << 8) | p[i];
-  return v;
+  if (n >= 2) {
+    return (static_cast<std::uint64_t>(LoadBigEndian16(p)) << (8 * (n - 2))) |
+           LoadBigEndian16(p + n - 2);
+  }
+  return n == 1 ? p[0] : 0;
 }
 inline void StoreBigEndian32(std::uint8_t* p, std::uint32_t v) {
   v = __builtin_bswap32(v);
   std::memcpy(p, &v, sizeof v);
 }
-inline void StoreBigEndianPart(std::uint8_t* p, int from, int to, std::uint64_t v) {
+inline void StoreBigEndian16(std::uint8_t* p, std::uint16_t v) {
+  v = __builtin_bswap16(v);
+  std::memcpy(p, &v, sizeof v);
+}
+[[gnu::always_inline]] inline void StoreBigEndianPart(std::uint8_t* p, int from, int to,
+                                                      std::uint64_t v) {
   const int n = to - from;
   p += from;
   if (n == 8) {
@@ -112,8 +126,12 @@ inline void StoreBigEndianPart(std::uint8_t* p, int from, int to, std::uint64_t 
     StoreBigEndian32(p + n - 4, static_cast<std::uint32_t>(v));
     return;
   }
-  for (int i = n - 1; i >= 0; --i, v >>= 8)
-    p[i] = static_cast<std::uint8_t>(v);
+  if (n >= 2) {
+    StoreBigEndian16(p, static_cast<std::uint16_t>(v >> (8 * (n - 2))));
+    StoreBigEndian16(p + n - 2, static_cast<std::uint16_t>(v));
+  } else if (n == 1) {
+    p[0] = static_cast<std::uint8_t>(v);
+  }
 }
 
 // True when some nibble of x is above 9.
@@ -143,19 +161,31 @@ inline std::uint64_t LowNibbles(std::uint64_t x, int n) {
   return n >= 16 ? x : n <= 0 ? 0 : x & (~0ULL >> (64 - 4 * n));
 }
 
-// a + b + carryIn on one word of sixteen BCD digits; *carryOut gets the carry out of the top.
-inline std::uint64_t AddWord(std::uint64_t a, std::uint64_t b, unsigned carryIn,
-                             unsigned* carryOut) {
-  const std::uint64_t t1 = a + kSixes;
+// a + b + carryIn on one word of decimal digits in lanes of kBits bits (4: BCD; 8: a digit in the
+// low nibble of each byte, the high nibble zero); *carryOut gets the carry out of the top. Each
+// lane is biased so that a lane of ten or more carries into the next.
+template <int kBits>
+[[gnu::always_inline]] inline std::uint64_t AddDigitLanes(std::uint64_t a, std::uint64_t b,
+                                                          unsigned carryIn, unsigned* carryOut) {
+  static_assert(kBits == 4 || kBits == 8);
+  constexpr std::uint64_t kLows = kBits == 4 ? kNibbleLows : kByteOnes;
+  constexpr std::uint64_t kBias = (std::uint64_t{1} << kBits) - 10;
+  const std::uint64_t t1 = a + kLows * kBias;
   const unsigned __int128 wide = static_cast<unsigned __int128>(t1) + b + carryIn;
   const std::uint64_t t2 = static_cast<std::uint64_t>(wide);
   const unsigned top = static_cast<unsigned>(wide >> 64);
-  // Bit 4k+4 of the carries says whether nibble k carried out.
+  // Bit k * kBits + kBits of the carries says whether lane k carried out.
   const std::uint64_t carries = t2 ^ t1 ^ b;
   const std::uint64_t out =
-      ((carries >> 4) & (kNibbleLows >> 4)) | (static_cast<std::uint64_t>(top) << 60);
+      ((carries >> kBits) & (kLows >> kBits)) | (static_cast<std::uint64_t>(top) << (64 - kBits));
   *carryOut = top;
-  return t2 - ((~out & kNibbleLows) * 6);
+  return t2 - ((~out & kLows) * kBias);
+}
+
+// a + b + carryIn on one word of sixteen BCD digits; *carryOut gets the carry out of the top.
+[[gnu::always_inline]] inline std::uint64_t AddWord(std::uint64_t a, std::uint64_t b,
+                                                    unsigned carryIn, unsigned* carryOut) {
+  return AddDigitLanes<4>(a, b, carryIn, carryOut);
 }
 
 }  // namespace detail
@@ -440,6 +470,114 @@ inline std::uint64_t NibbleMask(int n) {
   const bool zero = !overflow && kept == 0;
   const std::uint64_t sign = zero || !negative ? kSignPositive : kSignNegative;
   detail::StoreBigEndianPart(t.Storage, 0, tot / 2 + 1, (kept << 4) | sign);
+}
+
+// ---- Blocks of one shape, digits where they stand -------------------------------------------
+//
+// Numbers of one format and shape have their digits at the same places of their blocks, so
+// they can be added where they stand, without moving digits into DecimalWords. A block is read
+// as C big-endian words from its end, the top word holding what is left (one to eight bytes).
+// Packed digits keep their nibbles, the sign's nibble (and a pad nibble) held at zero; zoned
+// digits keep the low nibble of their bytes, the zones held at zero. Lanes above the digits are
+// zero, so a carry out of the top digit shows there, or as the carry out of a top word that is
+// all digits.
+
+// The word arithmetic of each format's lanes.
+struct PackedLanes {
+  static constexpr bool kZoned = false;
+  static constexpr std::uint64_t kNines = detail::kNines;
+  static constexpr int kMaxDigitsInOneWord = 15;  // and the sign
+  [[gnu::always_inline]] static std::uint64_t Add(std::uint64_t a, std::uint64_t b,
+                                                  unsigned carryIn, unsigned* carryOut) {
+    return detail::AddWord(a, b, carryIn, carryOut);
+  }
+};
+struct ZonedLanes {
+  static constexpr bool kZoned = true;
+  static constexpr std::uint64_t kNines = detail::kByteNines;
+  static constexpr int kMaxDigitsInOneWord = 8;
+  [[gnu::always_inline]] static std::uint64_t Add(std::uint64_t a, std::uint64_t b,
+                                                  unsigned carryIn, unsigned* carryOut) {
+    return detail::AddDigitLanes<8>(a, b, carryIn, carryOut);
+  }
+};
+
+// Where the digits of a block of C words stand: `size` bytes, `topBytes` of them in the top
+// word, whose lanes of digits (and, in a one-word packed block, of the sign) `topMask` covers.
+template <class Lanes, int C>
+struct BlockShape {
+  int size;
+  int topBytes;
+  std::uint64_t topMask;
+
+  // For `tot` digits, which take C words.
+  [[gnu::always_inline]] explicit BlockShape(int tot)
+      : size(Lanes::kZoned ? tot : tot / 2 + 1), topBytes(size - 8 * (C - 1)) {
+    // Packed: the digits and the sign take tot + 1 of the block's nibbles, a pad nibble the rest.
+    const int topBits = Lanes::kZoned ? 8 * topBytes : 4 * (tot + 1) - 64 * (C - 1);
+    topMask = ~std::uint64_t{0} >> (64 - topBits);
+  }
+};
+
+// The words of a block, least significant first.
+template <int C>
+struct BlockWords {
+  std::uint64_t w[C];
+};
+
+// The digits of n (which HasDigits, in the format and shape given) where they stand; false when
+// a digit is above 9 or the sign nibble is neither 0xF nor 0xD.
+template <class Lanes, int C>
+[[gnu::always_inline]] inline bool ReadBlockWords(const RtObject& n,
+                                                  const BlockShape<Lanes, C>& shape,
+                                                  BlockWords<C>* out, bool* negative) {
+  const std::uint8_t* s = n.Storage;
+  BlockWords<C>& d = *out;
+#pragma GCC unroll 5
+  for (int k = 0; k < C - 1; ++k)
+    d.w[k] = detail::LoadBigEndian(s + shape.size - 8 * (k + 1));
+  d.w[C - 1] = detail::LoadBigEndianPart(s, 0, shape.topBytes);
+  std::uint8_t sign;
+  bool odd = false;
+  if constexpr (Lanes::kZoned) {
+    sign = static_cast<std::uint8_t>((d.w[0] >> 4) & 0x0F);
+#pragma GCC unroll 5
+    for (int k = 0; k < C; ++k) {
+      d.w[k] &= detail::kByteLows;
+      odd |= ((d.w[k] + detail::kByteOnes * 6) & (detail::kByteOnes << 4)) != 0;
+    }
+  } else {
+    sign = static_cast<std::uint8_t>(d.w[0] & 0x0F);
+    d.w[0] &= ~std::uint64_t{0x0F};
+    d.w[C - 1] &= shape.topMask;
+#pragma GCC unroll 5
+    for (int k = 0; k < C; ++k)
+      odd |= detail::HasNibbleAboveNine(d.w[k]);
+  }
+  if (odd || (sign != kSignPositive && sign != kSignNegative)) return false;
+  *negative = sign == kSignNegative;
+  return true;
+}
+
+// Writes digits d (lanes as ReadBlockWords gives them, none above the digits) into t's block
+// with the sign nibble; the zones of a zoned block are 0xF.
+template <class Lanes, int C>
+[[gnu::always_inline]] inline void WriteBlockWords(const RtObject& t,
+                                                   const BlockShape<Lanes, C>& shape,
+                                                   BlockWords<C> d, std::uint8_t sign) {
+  if constexpr (Lanes::kZoned) {
+#pragma GCC unroll 5
+    for (int k = 0; k < C; ++k)
+      d.w[k] |= detail::kByteOnes * 0xF0;
+    d.w[0] = (d.w[0] & ~std::uint64_t{0xF0}) | (static_cast<std::uint64_t>(sign) << 4);
+  } else {
+    d.w[0] |= sign;
+  }
+  std::uint8_t* s = t.Storage;
+#pragma GCC unroll 5
+  for (int k = 0; k < C - 1; ++k)
+    detail::StoreBigEndian(s + shape.size - 8 * (k + 1), d.w[k]);
+  detail::StoreBigEndianPart(s, 0, shape.topBytes, d.w[C - 1]);
 }
 
 // ---- Binary values and base 10^16 limbs --------------------------------------------------

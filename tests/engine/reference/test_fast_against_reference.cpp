@@ -43,9 +43,10 @@ struct Operand {
   std::vector<std::uint8_t> bytes;
 };
 
-// Which operands a generator makes: every shape and format, or only packed numbers small
-// enough for one word (the engine's shortest ways).
-enum class Numbers { kAny, kSmallPacked };
+// Which operands a generator makes: every shape and format, only packed numbers small enough
+// for one word (the engine's shortest ways), or operands that share one format and shape within
+// a case (the ways for numbers of one shape).
+enum class Numbers { kAny, kSmallPacked, kOneShape };
 
 class Generator {
  public:
@@ -55,10 +56,23 @@ class Generator {
   int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
   bool Chance(int percent) { return Uniform(0, 99) < percent; }
 
+  // Starts a case: picks the format and shape its operands share, when they share one.
+  void StartCase() {
+    if (numbers_ != Numbers::kOneShape) return;
+    const bool small = Chance(50);
+    caseIntLen_ = small ? Uniform(0, 15) : Uniform(0, 37);
+    casePrecision_ = small ? Uniform(0, 6) : Uniform(0, 37);
+    if (caseIntLen_ + casePrecision_ == 0) caseIntLen_ = 1;
+    caseZoned_ = Chance(50);
+  }
+
   Operand Make() {
     Operand o;
-    const int shape = Uniform(0, 99);
-    if (numbers_ == Numbers::kSmallPacked) {
+    const int shape = numbers_ == Numbers::kOneShape ? 0 : Uniform(0, 99);
+    if (numbers_ == Numbers::kOneShape) {
+      o.intLen = caseIntLen_;
+      o.precision = casePrecision_;
+    } else if (numbers_ == Numbers::kSmallPacked) {
       o.intLen = Uniform(0, 9);
       o.precision = Uniform(0, 6);
     } else if (shape < 8) {  // a wide temporary, as the 8-bit constructors make
@@ -72,7 +86,9 @@ class Generator {
       o.precision = Uniform(0, 37);
     }
     if (o.intLen + o.precision == 0) o.intLen = 1;
-    if (Chance(50) && numbers_ == Numbers::kAny) o.flags |= rtflags::kFormatZoned;
+    if (numbers_ == Numbers::kOneShape ? caseZoned_ : Chance(50) && numbers_ == Numbers::kAny) {
+      o.flags |= rtflags::kFormatZoned;
+    }
     if (Chance(1)) o.hasStorage = false;
 
     const int tot = o.intLen + o.precision;
@@ -131,6 +147,9 @@ class Generator {
  private:
   std::mt19937_64 rng_;
   Numbers numbers_;
+  int caseIntLen_ = 1;
+  int casePrecision_ = 0;
+  bool caseZoned_ = false;
 };
 
 // An operand brought to life as an object with an engine-allocated block (the attribute
@@ -332,6 +351,7 @@ void ExpectAgreement(const Pair& pair, Numbers numbers) {
   int failures = 0;
   for (int c = 0; c < cases && failures < kReportedFailures; ++c) {
     std::vector<Operand> operands;
+    gen.StartCase();
     for (int k = 0; k < pair.operands; ++k)
       operands.push_back(gen.Make());
     // Which slot is which object: now and then an operand is the target itself.
@@ -371,8 +391,10 @@ void ExpectAgreement(const Pair& pair, Numbers numbers) {
     if (same) continue;
     ++failures;
     std::string report = std::string(pair.name) +
-                         (numbers == Numbers::kSmallPacked ? " (small packed)" : "") + " case " +
-                         std::to_string(c) + " seed " +
+                         (numbers == Numbers::kSmallPacked ? " (small packed)"
+                          : numbers == Numbers::kOneShape  ? " (one shape)"
+                                                           : "") +
+                         " case " + std::to_string(c) + " seed " +
                          std::to_string(EnvNumber("TARVEX_FAST_DIFF_SEED", kDefaultSeed)) +
                          " RoundMode " + std::to_string(before.RoundMode) + " OverflowCheck " +
                          std::to_string(before.OverflowCheck) + " aliases";
@@ -400,6 +422,10 @@ TEST_P(FastAgainstReference, AgreesOnEveryByteAndTheState) {
 
 TEST_P(FastAgainstReference, AgreesOnSmallPackedNumbers) {
   ExpectAgreement(GetParam(), Numbers::kSmallPacked);
+}
+
+TEST_P(FastAgainstReference, AgreesOnNumbersOfOneShape) {
+  ExpectAgreement(GetParam(), Numbers::kOneShape);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoutine, FastAgainstReference, ::testing::ValuesIn(kPairs),
