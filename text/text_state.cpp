@@ -6,10 +6,9 @@
 
 namespace tarvex {
 
-TextState& TheTextState() {
-  static TextState state{{}, {}, {}, -1};
-  return state;
-}
+namespace detail {
+constinit TextState theTextState{{}, {}, {}, -1};
+}  // namespace detail
 
 void ResetTextState() {
   TextState& s = TheTextState();

@@ -1,10 +1,12 @@
 #include "text/text_to_number.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "engine/assign.hpp"
 #include "engine/rt_state.hpp"
+#include "engine/words.hpp"
 #include "text/text_state.hpp"
 
 namespace tarvex {
@@ -12,35 +14,94 @@ namespace {
 
 // The significant part of a number text is at most this many characters.
 constexpr std::size_t kSignificantMax = 99;
+static_assert(kScanTextAt >= 8 + 2, "room for \"-0\" and a word of slack before the copy");
+static_assert(kScanAreaSize >= kScanTextAt + static_cast<int>(kSignificantMax) + 8,
+              "a word of slack after the longest copy");
 
 constexpr std::uint8_t kZonePositive = 0xF0;
 constexpr std::uint8_t kZoneNegative = 0xD0;
 
 bool IsBlank(char ch) {
-  return ch == ' ' || ch == '\f' || ch == '\v' || ch == '\t' || ch == '\r' || ch == '\n';
+  constexpr std::uint64_t kBlanks = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\f') |
+                                    (std::uint64_t{1} << '\v') | (std::uint64_t{1} << '\t') |
+                                    (std::uint64_t{1} << '\r') | (std::uint64_t{1} << '\n');
+  const auto code = static_cast<unsigned char>(ch);
+  return code <= ' ' && ((kBlanks >> code) & 1) != 0;
 }
 
-bool IsDigit(char ch) {
-  return ch >= '0' && ch <= '9';
+// ---- Eight characters at a time ------------------------------------------------------------
+// A character word holds eight characters, the first in its lowest byte. Tests on it flag a
+// byte by setting its high bit.
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
+constexpr std::uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7FULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+std::uint64_t LoadChars(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
 
-const char* Normalized(const char* text) {
-  char* out = TheTextState().normalized;
-  std::strcpy(out, text);
-  return out;
+// Flags the bytes that are not zero (exactly: no carry crosses a byte).
+std::uint64_t NonZeroBytes(std::uint64_t x) {
+  return (((x & kLowSevenBits) + kLowSevenBits) | x) & kHighBits;
 }
 
-// The digit counts of a normalized text, so that loads need not parse it again (the point may
-// be any character).
-struct NormalizedShape {
+// Flags the bytes that are not '0'..'9': a high nibble other than 3, or a low nibble that
+// carries when 6 is added to it.
+std::uint64_t NonDigits(std::uint64_t x) {
+  const std::uint64_t highs = (x & 0xF0F0F0F0F0F0F0F0ULL) ^ 0x3030303030303030ULL;
+  const std::uint64_t lowsAboveNine =
+      ((x & 0x0F0F0F0F0F0F0F0FULL) + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL;
+  return NonZeroBytes(highs | lowsAboveNine);
+}
+
+// Flags the bytes equal to ch.
+std::uint64_t BytesEqual(std::uint64_t x, char ch) {
+  return NonZeroBytes(x ^ (kEachByte * static_cast<std::uint8_t>(ch))) ^ kHighBits;
+}
+
+// The first n bytes of a word (n at least 0; 8 or more means all).
+std::uint64_t FirstBytes(std::size_t n) {
+  return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+}
+
+std::size_t FirstFlagged(std::uint64_t flags) {
+  return static_cast<std::size_t>(__builtin_ctzll(flags)) / 8;
+}
+std::size_t LastFlagged(std::uint64_t flags) {
+  return static_cast<std::size_t>(63 - __builtin_clzll(flags)) / 8;
+}
+
+// ---- The scan ------------------------------------------------------------------------------
+
+// A number text after the scan: its normalized form and where its digits lie, all in the scan
+// area, which may be read a word beyond each of them.
+struct ScannedText {
+  const char* normalized;
+  std::size_t length;    // of the normalized text
+  const char* integer;   // integerDigits digits, at least one ("0")
+  const char* fraction;  // fractionDigits digits, the last not '0'
   int integerDigits;
   int fractionDigits;
+  bool negative;  // the normalized text starts with "-"
 };
 
-std::size_t Scan(const char* text, char point, const char** normalized, NormalizedShape* shape) {
-  *normalized = Normalized("0");
-  *shape = NormalizedShape{1, 0};
-  if (text == nullptr || text[0] == '\0') return 0;
+[[gnu::always_inline]] inline std::size_t Scan(const char* text, char point, ScannedText* out) {
+  char* const copy = TheTextState().scanArea + kScanTextAt;
+  const auto zero = [copy, out] {
+    copy[-1] = '0';
+    copy[0] = '\0';
+    *out = ScannedText{copy - 1, 1, copy - 1, copy, 1, 0, false};
+    return std::size_t{0};
+  };
+  const auto refuse = [copy, out](std::size_t position) {
+    copy[0] = '\0';
+    *out = ScannedText{copy, 0, copy, copy, 0, 0, false};
+    return position;
+  };
+  if (text == nullptr || text[0] == '\0') return zero();
   std::size_t p = 0;
   while (IsBlank(text[p]))
     ++p;
@@ -53,93 +114,164 @@ std::size_t Scan(const char* text, char point, const char** normalized, Normaliz
   }
   while (text[p] == '0')
     ++p;
-  if (text[p] == '\0') return 0;
+  if (text[p] == '\0') return zero();
 
   const std::size_t first = p;
   std::size_t last = first + std::strlen(text + first) - 1;
   while (last > first && IsBlank(text[last]))
     --last;
-  if (IsBlank(text[last])) return 0;  // only blanks after the sign and zeros
-  if (last - first > kSignificantMax - 1) {
-    *normalized = Normalized("");
-    return first + kSignificantMax;
-  }
+  if (IsBlank(text[last])) return zero();  // only blanks after the sign and zeros
+  if (last - first > kSignificantMax - 1) return refuse(first + kSignificantMax);
 
-  // Digits run over [first, end); a trailing sign is not one of them.
+  // The digits run over [first, end); a trailing sign is not one of them.
   std::size_t end = last + 1;
   if (text[last] == '-') {
-    if (negative) {
-      *normalized = Normalized("");
-      return last + 1;
-    }
+    if (negative) return refuse(last + 1);
     negative = true;
   }
   if (text[last] == '-' || text[last] == '+') end = last;
 
-  // Written after a slot for the sign. The integer part reports its last character that is not
-  // a digit, the fraction its first. Leading zeros are gone and trailing fraction zeros are
-  // left out, so the number is not zero exactly when some digit is kept.
-  char result[kNormalizedTextMax + 1];
-  std::size_t length = 1;
-  std::size_t i = first;
+  // From here on the characters are read from the copy, eight at a time; offset i of the copy
+  // is position first + i + 1 of the text.
+  const std::size_t count = end - first;
+  std::memcpy(copy, text + first, count);
+
+  // The integer part runs to the first point and reports its last character that is not a
+  // digit.
+  std::size_t pointAt = count;
   std::size_t badInteger = 0;
-  for (; i < end && text[i] != point; ++i) {
-    if (!IsDigit(text[i])) badInteger = i + 1;
-    result[length++] = text[i];
+  for (std::size_t at = 0; at < count; at += 8) {
+    const std::uint64_t chars = LoadChars(copy + at);
+    const std::uint64_t inText = FirstBytes(count - at);
+    std::uint64_t bad = NonDigits(chars) & inText;
+    const std::uint64_t points = BytesEqual(chars, point) & inText;
+    if (points != 0) {
+      const std::size_t found = FirstFlagged(points);
+      bad &= FirstBytes(found);
+      pointAt = at + found;
+    }
+    if (bad != 0) badInteger = at + LastFlagged(bad) + 1;
+    if (points != 0) break;
   }
-  if (badInteger != 0) {
-    *normalized = Normalized("");
-    return badInteger;
-  }
-  bool nonZero = i > first;
-  int integerDigits = static_cast<int>(i - first);
+  if (badInteger != 0) return refuse(first + badInteger);
+
+  // The fraction reports its first character that is not a digit and loses its trailing zeros.
+  char* normalizedEnd = copy + pointAt;
   int fractionDigits = 0;
+  if (pointAt < count) {
+    std::size_t lastKept = pointAt;  // the last fraction character other than '0', if any
+    for (std::size_t at = pointAt + 1; at < count; at += 8) {
+      const std::uint64_t chars = LoadChars(copy + at);
+      const std::uint64_t inText = FirstBytes(count - at);
+      const std::uint64_t bad = NonDigits(chars) & inText;
+      if (bad != 0) return refuse(first + at + FirstFlagged(bad) + 1);
+      const std::uint64_t kept = NonZeroBytes(chars ^ (kEachByte * '0')) & inText;
+      if (kept != 0) lastKept = at + LastFlagged(kept);
+    }
+    fractionDigits = static_cast<int>(lastKept - pointAt);
+    if (fractionDigits > 0) normalizedEnd = copy + lastKept + 1;
+  }
+
+  // Leading zeros are gone and trailing fraction zeros are left out, so the number is not zero
+  // exactly when some digit is kept.
+  int integerDigits = static_cast<int>(pointAt);
+  const bool nonZero = integerDigits > 0 || fractionDigits > 0;
+  char* integer = copy;
   if (integerDigits == 0) {
-    result[length++] = '0';
+    *--integer = '0';
     integerDigits = 1;
   }
-  if (i < end) {
-    const std::size_t pointAt = i;
-    std::size_t fractionEnd = end;
-    while (fractionEnd > pointAt + 1 && text[fractionEnd - 1] == '0')
-      --fractionEnd;
-    if (fractionEnd > pointAt + 1) {
-      result[length++] = point;
-      for (std::size_t f = pointAt + 1; f < fractionEnd; ++f) {
-        if (!IsDigit(text[f])) {
-          *normalized = Normalized("");
-          return f + 1;
-        }
-        result[length++] = text[f];
-      }
-      fractionDigits = static_cast<int>(fractionEnd - pointAt - 1);
-      nonZero = true;
-    }
-  }
-  result[length] = '\0';
   const bool minus = negative && nonZero;
-  if (minus) result[0] = '-';
-  *normalized = Normalized(result + (minus ? 0 : 1));
-  *shape = NormalizedShape{integerDigits, fractionDigits};
+  char* normalized = integer;
+  if (minus) *--normalized = '-';
+  *normalizedEnd = '\0';
+  *out = ScannedText{normalized,    static_cast<std::size_t>(normalizedEnd - normalized),
+                     integer,       integer + integerDigits + 1,
+                     integerDigits, fractionDigits,
+                     minus};
   return 0;
 }
 
-// The length of a normalized text: sign, integer digits, and the point with the fraction digits.
-std::size_t NormalizedLength(const char* normalized, NormalizedShape shape) {
-  const std::size_t sign = normalized[0] == '-' ? 1 : 0;
-  const auto fraction = static_cast<std::size_t>(shape.fractionDigits);
-  return sign + static_cast<std::size_t>(shape.integerDigits) + (fraction > 0 ? fraction + 1 : 0);
+// ---- The load ------------------------------------------------------------------------------
+
+// The n digits before `end` (n in 1..16) as one BCD word; reads seven characters before the
+// first of them.
+[[gnu::always_inline]] inline std::uint64_t DigitWordBefore(const char* end, int n) {
+  const auto* e = reinterpret_cast<const std::uint8_t*>(end);
+  const std::uint64_t low = words::detail::BytesToNibbles(words::detail::LoadBigEndian(e - 8));
+  const std::uint64_t high =
+      n > 8 ? words::detail::BytesToNibbles(words::detail::LoadBigEndian(e - 16)) : 0;
+  return (low | (high << 32)) & (~std::uint64_t{0} >> (64 - 4 * n));
 }
 
-// Builds the load row of `normalized` for value's shape and moves it into value; rounding on
-// the first dropped fraction digit when `round`.
-void LoadNormalized(const char* normalized, NormalizedShape shape, bool round, std::uint8_t* row,
-                    RtObject* value) {
-  const bool negative = normalized[0] == '-';
-  const char* digits = normalized + (negative ? 1 : 0);
-  const char* fraction = digits + shape.integerDigits + 1;  // past the point
-  const int n = shape.integerDigits;
-  const int f = shape.fractionDigits;
+// Copies n characters eight at a time, reading and writing up to seven more.
+void CopyInWords(char* to, const char* from, int n) {
+  for (int i = 0; i < n; i += 8)
+    std::memcpy(to + i, from + i, 8);
+}
+
+// The digits p[0 .. count) as BCD, p[count - 1] the units; count is at most 16 * W.
+template <int W>
+words::DecimalWords<W> DigitRun(const char* p, int count) {
+  words::DecimalWords<W> d{};
+  for (int k = 0; k < W && count > 16 * k; ++k)
+    d.w[k] = DigitWordBefore(p + count - 16 * k, std::min(16, count - 16 * k));
+  return d;
+}
+
+// Loads the scanned number into value through the words: value's integer digits, with a 1
+// above them standing for the text's integer digits that do not fit (never all zeros: the
+// leading zeros are gone), and value's decimals, with one more, the first dropped digit, when
+// NPWCP rounds on it. TotLen(value) + 2 digits must fit W words.
+template <int W>
+void LoadWordWide(const ScannedText& s, bool round, RtObject* value) {
+  const int intLen = value->IntLen;
+  const bool rounds = round && s.fractionDigits > value->Precision;
+  const int decimals = value->Precision + (rounds ? 1 : 0);
+  const int integerDigits = s.integer[0] == '0' ? 0 : s.integerDigits;  // not the lone "0"
+  const int keptInteger = std::min(integerDigits, intLen);
+  const int keptFraction = std::min(s.fractionDigits, decimals);
+  words::DecimalWords<W> exact;
+  if constexpr (W == 1) {
+    // The kept characters with the point (or the terminator) between them fit one word: read
+    // them at once and squeeze the point's nibble out.
+    const int below = keptFraction + 1;  // nibbles from the point down
+    const std::uint64_t run =
+        DigitWordBefore(s.integer + s.integerDigits + below, keptInteger + below);
+    const std::uint64_t fraction = run & ((std::uint64_t{1} << (4 * keptFraction)) - 1);
+    exact.w[0] = ((((run >> (4 * keptFraction)) >> 4) << (4 * keptFraction)) | fraction)
+                 << (4 * (decimals - keptFraction));
+  } else {
+    // The kept digits in one row of characters, the fraction padded with zeros, read at once.
+    char row[8 + 16 * W + 8];
+    std::memset(row, '0', 8);
+    char* digits = row + 8;
+    CopyInWords(digits, s.integer + (integerDigits - keptInteger), keptInteger);
+    CopyInWords(digits + keptInteger, s.fraction, keptFraction);
+    for (int i = keptInteger + keptFraction; i < keptInteger + decimals; i += 8)
+      std::memset(digits + i, '0', 8);
+    exact = DigitRun<W>(digits, keptInteger + decimals);
+  }
+  if (integerDigits > intLen) {
+    const int above = intLen + decimals;
+    exact.w[above / 16] |= std::uint64_t{1} << (4 * (above % 16));
+  }
+  if (rounds) {
+    const RoundModeScope halfUp(1);
+    words::FitResult(exact, decimals, s.negative, value, words::ZeroRule::kWholeValue);
+  } else if (W == 1 && IsPacked(value) && TotLen(value) < 15) {
+    words::FitPackedWord(exact.w[0], decimals, s.negative, *value);
+  } else {
+    words::FitResult(exact, decimals, s.negative, value, words::ZeroRule::kWholeValue);
+  }
+}
+
+// The load for shapes beyond the words (the engine's widest temporaries): a row of the scanned
+// digits for value's shape, rounded on the first dropped fraction digit when `round`, moved into
+// value.
+void LoadThroughRow(const ScannedText& s, bool round, std::uint8_t* row, RtObject* value) {
+  const int n = s.integerDigits;
+  const int f = s.fractionDigits;
   const int intLen = value->IntLen;
   const int precision = value->Precision;
   const int wide = intLen > n ? intLen : n;
@@ -150,9 +282,9 @@ void LoadNormalized(const char* normalized, NormalizedShape shape, bool round, s
   for (int i = 0; i < wide - n; ++i)
     row[at++] = 0;
   for (int i = 0; i < n; ++i)
-    row[at++] = static_cast<std::uint8_t>(digits[i] - '0');
+    row[at++] = static_cast<std::uint8_t>(s.integer[i] - '0');
   for (int i = 0; i < f; ++i)
-    row[at++] = static_cast<std::uint8_t>(fraction[i] - '0');
+    row[at++] = static_cast<std::uint8_t>(s.fraction[i] - '0');
   for (int i = f; i < precision; ++i)
     row[at++] = 0;
 
@@ -180,7 +312,7 @@ void LoadNormalized(const char* normalized, NormalizedShape shape, bool round, s
     }
   }
   row[kept] =
-      static_cast<std::uint8_t>(row[kept] | (zero || !negative ? kZonePositive : kZoneNegative));
+      static_cast<std::uint8_t>(row[kept] | (zero || !s.negative ? kZonePositive : kZoneNegative));
   NVZP(row + (wide - intLen + 1), value);
 }
 
@@ -196,23 +328,26 @@ RtObject* Load(const char* mnemonic, bool round, std::uint8_t* row, char point, 
     return value;
   }
   if (text[0] == '\0') return value;
-  const char* normalized = nullptr;
-  NormalizedShape shape;
-  if (Scan(text, point, &normalized, &shape) != 0 ||
-      NormalizedLength(normalized, shape) > kLoadableTextMax) {
+  ScannedText scanned;
+  if (Scan(text, point, &scanned) != 0 || scanned.length > kLoadableTextMax) {
     RtRaise(RtError::BadNumberInString);
     return value;
   }
-  LoadNormalized(normalized, shape, round, row, value);
+  const bool loaded = words::WithWordsFor(TotLen(value) + 2, [&](auto words) {
+    LoadWordWide<decltype(words)::value>(scanned, round, value);
+    return true;
+  });
+  if (!loaded) LoadThroughRow(scanned, round, row, value);
   return value;
 }
 
 }  // namespace
 
 std::size_t ScanNumberText(const char* text, char decimalChar, const char** normalized) {
-  const char* ignored = nullptr;
-  NormalizedShape shape;
-  return Scan(text, decimalChar, normalized ? normalized : &ignored, &shape);
+  ScannedText scanned;
+  const std::size_t position = Scan(text, decimalChar, &scanned);
+  if (normalized != nullptr) *normalized = scanned.normalized;
+  return position;
 }
 
 RtObject* NPVCP(char decimalChar, const char* text, RtObject* value) {
