@@ -22,12 +22,12 @@ bool IsDigit(char ch) {
   return ch >= '0' && ch <= '9';
 }
 
-int LastDigit(const char* text, int from) {
-  int last = -1;
-  for (int p = from < 0 ? 0 : from; text[p] != '\0'; ++p) {
-    if (IsDigit(text[p])) last = p;
+// The position of the last digit at or after from in a text of that length; -1 when none.
+int LastDigit(const char* text, int length, int from) {
+  for (int p = length - 1; p >= (from < 0 ? 0 : from); --p) {
+    if (IsDigit(text[p])) return p;
   }
-  return last;
+  return -1;
 }
 
 // A slot that holds a whole number, or null.
@@ -45,7 +45,7 @@ std::int16_t CaretToAnchor(const char* text, int pos) {
   if (pos < 0) pos = 0;
   const int length = static_cast<int>(std::strlen(text));
   if (pos >= length) return -1;
-  const int last = LastDigit(text, pos);
+  const int last = LastDigit(text, length, pos);
   if (last < 0) return -1;
   int count = 0;
   for (int p = pos; p < last; ++p) {
@@ -56,7 +56,7 @@ std::int16_t CaretToAnchor(const char* text, int pos) {
 
 int AnchorToCaret(int n, const char* text, int anchor) {
   if (text == nullptr) return 0;
-  const int last = LastDigit(text, 0);
+  const int last = LastDigit(text, static_cast<int>(std::strlen(text)), 0);
   if (last < 0) return 0;
   if (anchor < 0) return last + 1;
   int k = anchor;
