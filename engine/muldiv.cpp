@@ -25,74 +25,273 @@ words::DecimalWords<W> ScaledQuotient(words::DecimalWords<W> num, int shift,
   return words::Quotient(num, den);
 }
 
-// 10^0 .. 10^19, every power of ten a machine word holds.
-inline constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
-  std::array<std::uint64_t, 20> p{};
-  p[0] = 1;
-  for (std::size_t k = 1; k < p.size(); ++k)
-    p[k] = p[k - 1] * 10;
-  return p;
-}();
+using words::Uint128;
+using words::Uint256;
 
-// A number with digits, packed or zoned, that fits one word.
-inline bool IsSmallNumber(const RtObject* n) {
-  return n != nullptr && TotLen(n) < words::DecimalWords<1>::kDigits && HasDigits(n);
+// A number's magnitude in binary and its sign.
+struct BinaryOperand {
+  Uint128 magnitude;
+  bool negative;
+};
+
+// The packed blocks that the binary ways read and write themselves: sixteen bytes and up to
+// four more. The last eight bytes hold fifteen digits and the sign nibble, the eight before
+// them the next sixteen digits, and the first bytes the rest.
+constexpr int kPackedBinaryDigits = 38;
+constexpr std::uint64_t kTenTo15 = words::kTenTo16 / 10;
+
+// Reads a packed n (which HasDigits, at most kPackedBinaryDigits digits); false for a digit
+// nibble above 9 or a sign nibble other than 0xF and 0xD.
+[[gnu::always_inline]] inline bool ReadPackedBinary(const RtObject& n, BinaryOperand* out) {
+  const int tot = TotLen(&n);
+  std::uint64_t low;
+  bool negative;
+  if (tot < words::DecimalWords<1>::kDigits) {
+    if (!words::ReadPackedWord(n, &low, &negative)) return false;
+    *out = {words::BcdWordToBinary(low), negative};
+    return true;
+  }
+  const int size = tot / 2 + 1;
+  const std::uint8_t* s = n.Storage;
+  const std::uint64_t last = words::detail::LoadBigEndian(s + size - 8);
+  const auto sign = static_cast<std::uint8_t>(last & 0x0F);
+  low = last >> 4;
+  const std::uint64_t middle = words::detail::LowNibbles(
+      words::detail::LoadBigEndianPart(s, std::max(0, size - 16), size - 8), tot - 15);
+  const std::uint64_t high =
+      size > 16
+          ? words::detail::LowNibbles(words::detail::LoadBigEndianPart(s, 0, size - 16), tot - 31)
+          : 0;
+  if ((sign != kSignPositive && sign != kSignNegative) || words::detail::HasNibbleAboveNine(low) ||
+      words::detail::HasNibbleAboveNine(middle) || words::detail::HasNibbleAboveNine(high)) {
+    return false;
+  }
+  out->magnitude = (static_cast<Uint128>(words::BcdWordToBinary(high)) * words::kTenTo16 +
+                    words::BcdWordToBinary(middle)) *
+                       kTenTo15 +
+                   words::BcdWordToBinary(low);
+  out->negative = sign == kSignNegative;
+  return true;
 }
 
-// t := a * b in machine words, for a, b and t that are IsSmallNumber, when the product of their
-// values is below 2^64 and the result fits t: truncated, or rounded half up when `roundUp`, on
-// the first digit right of t's window; a zero result is positive. False, with t untouched,
-// otherwise (the general way then decides, overflow included).
-bool MultiplySmallNumbers(const RtObject* a, const RtObject* b, RtObject* t, bool roundUp) {
-  const auto read = [](const RtObject* n, words::Operand<1>* out) {
-    return IsPacked(n) ? words::ReadPackedWord(*n, &out->digits.w[0], &out->negative)
-                       : words::Read(n, out);
-  };
-  words::Operand<1> x, y;
-  if (!read(a, &x) || !read(b, &y)) return false;
-  const unsigned __int128 wide =
-      static_cast<unsigned __int128>(words::BcdWordToBinary(x.digits.w[0])) *
-      words::BcdWordToBinary(y.digits.w[0]);
-  if ((wide >> 64) != 0) return false;
-  const auto product = static_cast<std::uint64_t>(wide);
-  const int drop = a->Precision + b->Precision - t->Precision;  // product digits right of t
-  const int tot = TotLen(t);
-  std::uint64_t kept;
-  if (drop > 0) {
-    if (drop >= 20) return false;
-    kept = product / kPowersOfTen[drop];
-    if (roundUp && product % kPowersOfTen[drop] >= 5 * kPowersOfTen[drop - 1]) ++kept;
-  } else {
-    const int room = tot + drop;  // digits the product may have
-    if (room < 20 && product >= kPowersOfTen[room]) return false;
-    kept = product * kPowersOfTen[-drop];
+// Writes v (below 10^TotLen(t)) into a packed t of at most kPackedBinaryDigits digits.
+[[gnu::always_inline]] inline void WritePackedBinary(const RtObject& t, Uint128 v,
+                                                     std::uint8_t sign) {
+  const int tot = TotLen(&t);
+  const int size = tot / 2 + 1;
+  std::uint8_t* s = t.Storage;
+  if (tot < words::DecimalWords<1>::kDigits) {
+    words::detail::StoreBigEndianPart(s, 0, size,
+                                      (words::BinaryToBcdWord(words::Low(v)) << 4) | sign);
+    return;
   }
-  if (kept >= kPowersOfTen[tot]) return false;
-  words::Write(t, words::DecimalWords<1>{{words::BinaryToBcdWord(kept)}},
-               kept == 0 || x.negative == y.negative ? kSignPositive : kSignNegative);
+  // v = (high * 10^16 + middle) * 10^15 + low.
+  std::uint64_t upperHigh = 0, upperLow, low;
+  if (words::High(v) < kTenTo15) {
+    words::DivideWide(v, kTenTo15, &upperLow, &low);
+  } else {
+    upperHigh = words::High(v) / kTenTo15;
+    words::DivideWide(words::Join(words::High(v) % kTenTo15, words::Low(v)), kTenTo15, &upperLow,
+                      &low);
+  }
+  std::uint64_t high = 0, middle = upperLow;
+  if (upperHigh != 0 || upperLow >= words::kTenTo16) {
+    words::DivideWide(words::Join(upperHigh, upperLow), words::kTenTo16, &high, &middle);
+  }
+  words::detail::StoreBigEndian(s + size - 8, (words::BinaryToBcdWord(low) << 4) | sign);
+  words::detail::StoreBigEndianPart(s, std::max(0, size - 16), size - 8,
+                                    words::BinaryToBcdWord(middle));
+  if (size > 16) {
+    words::detail::StoreBigEndianPart(s, 0, size - 16,
+                                      words::BinaryToBcd(static_cast<std::uint32_t>(high)));
+  }
+}
+
+// Reads n (which HasDigits, at most kMaxWordFactor digits) when its digit nibbles are 0..9 and
+// its sign nibble is 0xF or 0xD; false otherwise.
+[[gnu::always_inline]] inline bool ReadBinary(const RtObject* n, BinaryOperand* out) {
+  if (IsPacked(n)) return ReadPackedBinary(*n, out);
+  const auto read = [&](auto x) {
+    if (!words::Read(n, &x)) return false;
+    *out = {words::ToBinary(x.digits), x.negative};
+    return true;
+  };
+  const int tot = TotLen(n);
+  if (tot < words::DecimalWords<1>::kDigits) return read(words::Operand<1>{});
+  return tot < words::DecimalWords<2>::kDigits ? read(words::Operand<2>{})
+                                               : read(words::Operand<3>{});
+}
+
+// True when v fits a number of `tot` digits, and 38 digits.
+bool FitsDigits(Uint128 v, int tot) {
+  return v < words::kPowersOfTen128[std::min(tot, words::kMaxPowerOfTen128)];
+}
+
+// Targets whose digits the binary ways write.
+bool IsBinaryTarget(const RtObject* t) {
+  return HasDigits(t) && TotLen(t) < words::DecimalWords<words::kMaxWords>::kDigits;
+}
+
+// Writes v (FitsDigits for t) into t with the sign; a zero is positive.
+[[gnu::always_inline]] inline void WriteBinary(RtObject* t, Uint128 v, bool negative) {
+  const std::uint8_t sign = v == 0 || !negative ? kSignPositive : kSignNegative;
+  if (IsPacked(t) && TotLen(t) <= kPackedBinaryDigits) {
+    WritePackedBinary(*t, v, sign);
+    return;
+  }
+  // One word more than the digits when they fill words: a packed block also holds the sign.
+  words::WithWordsFor(TotLen(t) + 1, [&](auto words) {
+    words::Write(t, words::FromBinary<decltype(words)::value>(v), sign);
+    return true;
+  });
+}
+
+// *kept = n / d, plus one when `roundUp` and the first digit dropped is 5 or more (the
+// remainder is at least half of d); false when that exceeds 128 bits.
+[[gnu::always_inline]] inline bool DivideRounded(const Uint256& n, Uint128 d, bool roundUp,
+                                                 Uint128* kept) {
+  Uint128 q, r;
+  if (!words::Divide(n, d, &q, &r)) return false;
+  if (roundUp && r >= d - r) {
+    if (q == ~Uint128{0}) return false;
+    ++q;
+  }
+  *kept = q;
+  return true;
+}
+
+// *scaled = v * 10^shift when that FitsDigits for `tot`.
+bool ScaleUp(Uint128 v, int shift, int tot, Uint128* scaled) {
+  const int room = std::min(tot, words::kMaxPowerOfTen128) - shift;  // digits v may have
+  if (v == 0) {
+    *scaled = 0;
+    return true;
+  }
+  if (room <= 0 || v >= words::kPowersOfTen128[room]) return false;
+  *scaled = v * words::kPowersOfTen128[shift];
+  return true;
+}
+
+// t := a * b in binary, for a and b of at most kMaxWordFactor digits: the exact product
+// truncated, or rounded half up when `roundUp`, on the first digit right of t's window; a zero
+// is positive. False, with t untouched, when a nibble is odd, when the result does not fit t or
+// 38 digits, or when more than 38 product digits are dropped (the word-wide way then decides,
+// overflow included).
+bool MultiplyInBinary(const RtObject* a, const RtObject* b, RtObject* t, bool roundUp) {
+  if (!HasDigits(a) || !HasDigits(b) || !IsBinaryTarget(t) || TotLen(a) > kMaxWordFactor ||
+      TotLen(b) > kMaxWordFactor) {
+    return false;
+  }
+  BinaryOperand x, y;
+  if (!ReadBinary(a, &x) || !ReadBinary(b, &y)) return false;
+  const Uint256 product = words::MultiplyFull(x.magnitude, y.magnitude);
+  const int drop = a->Precision + b->Precision - t->Precision;  // product digits right of t
+  Uint128 kept;
+  if (drop > 0) {
+    if (drop > words::kMaxPowerOfTen128 ||
+        !DivideRounded(product, words::kPowersOfTen128[drop], roundUp, &kept)) {
+      return false;
+    }
+  } else if ((product.w[3] | product.w[2]) != 0 ||
+             !ScaleUp(words::Join(product.w[1], product.w[0]), -drop, TotLen(t), &kept)) {
+    return false;
+  }
+  if (!FitsDigits(kept, TotLen(t))) return false;
+  WriteBinary(t, kept, x.negative != y.negative);
+  return true;
+}
+
+// t := a / b in binary at t's decimals, for a and b of at most kMaxWordFactor digits, both
+// non-zero: truncated, or rounded half up when `roundUp`, on the first dropped digit; false,
+// with t untouched, when a nibble is odd, an operand is zero or the quotient does not fit t or
+// 38 digits.
+bool DivideInBinary(const RtObject* a, const RtObject* b, RtObject* t, bool roundUp) {
+  if (!HasDigits(a) || !HasDigits(b) || !IsBinaryTarget(t) || TotLen(a) > kMaxWordFactor ||
+      TotLen(b) > kMaxWordFactor) {
+    return false;
+  }
+  const int shift = b->Precision + t->Precision - a->Precision;  // decimals a gains
+  if (shift < 0 || shift > words::kMaxPowerOfTen128) return false;
+  BinaryOperand x, y;
+  if (!ReadBinary(a, &x) || !ReadBinary(b, &y) || x.magnitude == 0 || y.magnitude == 0) {
+    return false;
+  }
+  Uint128 kept;
+  if (!DivideRounded(words::MultiplyFull(x.magnitude, words::kPowersOfTen128[shift]), y.magnitude,
+                     roundUp, &kept) ||
+      !FitsDigits(kept, TotLen(t))) {
+    return false;
+  }
+  WriteBinary(t, kept, x.negative != y.negative);
+  return true;
+}
+
+// q := a / b truncated to q's decimals and r := a - b * q (a's sign, truncated to r's decimals)
+// in binary, for a and b of at most kMaxWordFactor digits, b non-zero: the quotient and
+// remainder of N / D with N = a's digits and D = b's digits scaled to one unit of q's last
+// place times b (`up` and `down` digits). False, with q and r untouched, when a nibble is odd,
+// N or D do not fit 128 and 256 bits, or q or r do not fit.
+bool DivideWithRemainderInBinary(const RtObject* a, const RtObject* b, RtObject* r, RtObject* q,
+                                 int up, int down) {
+  if (!IsBinaryTarget(q) || !IsBinaryTarget(r) || TotLen(a) > kMaxWordFactor ||
+      TotLen(b) + down > words::kMaxPowerOfTen128 || up > words::kMaxPowerOfTen128) {
+    return false;
+  }
+  BinaryOperand x, y;
+  if (!ReadBinary(a, &x) || !ReadBinary(b, &y) || y.magnitude == 0) return false;
+  Uint128 quotient, remainder;
+  if (!words::Divide(words::MultiplyFull(x.magnitude, words::kPowersOfTen128[up]),
+                     y.magnitude * words::kPowersOfTen128[down], &quotient, &remainder) ||
+      !FitsDigits(quotient, TotLen(q))) {
+    return false;
+  }
+  // The remainder has max(a's decimals, b's + q's); r keeps its first r->Precision of them.
+  const int drop = std::max<int>(a->Precision, b->Precision + q->Precision) - r->Precision;
+  Uint128 kept = 0;
+  if (drop > words::kMaxPowerOfTen128) {
+    // Below 2^128 < 10^39: nothing is kept.
+  } else if (drop > 0) {
+    Uint128 dropped;
+    words::Divide({{words::Low(remainder), words::High(remainder), 0, 0}},
+                  words::kPowersOfTen128[drop], &kept, &dropped);
+  } else if (!ScaleUp(remainder, -drop, TotLen(r), &kept)) {
+    return false;
+  }
+  if (!FitsDigits(kept, TotLen(r))) return false;
+  WriteBinary(r, kept, x.negative);
+  WriteBinary(q, quotient, x.negative != y.negative);
   return true;
 }
 
 // t := t * x with RoundMode `mode`.
 RtObject* MultiplyInPlace(const char* mnemonic, std::uint16_t mode, const RtObject* x,
                           RtObject* t) {
-  if (IsSmallNumber(t) && IsSmallNumber(x)) {
-    OperationScope op(mnemonic);
-    if (MultiplySmallNumbers(t, x, t, mode == 1)) return t;
-  }
+  OperationScope op(mnemonic);
+  if (MultiplyInBinary(t, x, t, mode == 1)) return t;
   return InPlaceWithMode(mnemonic, mode, NMPN, x, t);
 }
 
-// t := a * b with RoundMode `mode`. When t has the most decimals, the widest temporary would
-// hand t its result unchanged, so a result that fits t goes there directly.
+// With t having the most decimals, the widest temporary of a three-operand form has t's
+// decimals and room for any result that fits t: it would round once and hand t its result
+// unchanged, so such a result goes to t directly.
+bool TakesResultDirectly(const RtObject* a, const RtObject* b, const RtObject* t) {
+  return t->Precision >= a->Precision && t->Precision >= b->Precision;
+}
+
+// t := a * b with RoundMode `mode`.
 RtObject* MultiplyInto(const char* mnemonic, std::uint16_t mode, const RtObject* a,
                        const RtObject* b, RtObject* t) {
-  if (IsSmallNumber(a) && IsSmallNumber(b) && IsSmallNumber(t) && t->Precision >= a->Precision &&
-      t->Precision >= b->Precision) {
-    OperationScope op(mnemonic);
-    if (MultiplySmallNumbers(a, b, t, mode == 1)) return t;
-  }
+  OperationScope op(mnemonic);
+  if (TakesResultDirectly(a, b, t) && MultiplyInBinary(a, b, t, mode == 1)) return t;
   return ThroughWidestTemporary(mnemonic, mode, NMPN, a, b, t);
+}
+
+// t := a / b with RoundMode `mode`.
+RtObject* DivideInto(const char* mnemonic, std::uint16_t mode, const RtObject* a, const RtObject* b,
+                     RtObject* t) {
+  OperationScope op(mnemonic);
+  if (TakesResultDirectly(a, b, t) && DivideInBinary(a, b, t, mode == 1)) return t;
+  return ThroughWidestTemporary(mnemonic, mode, NDPN, a, b, t);
 }
 
 }  // namespace
@@ -107,6 +306,7 @@ RtObject* NMPN(const RtObject* x, RtObject* t) {
     RtRaise(RtError::NullInternalPointer);
     return t;
   }
+  if (MultiplyInBinary(t, x, t, Rt().RoundMode == 1)) return t;
   const bool done =
       TotLen(t) <= kMaxWordFactor && TotLen(x) <= kMaxWordFactor &&
       words::WithWordsFor(TotLen(t) + TotLen(x) + 1, [&](auto words) {
@@ -144,6 +344,8 @@ RtObject* NDPN(const RtObject* x, RtObject* t) {
     RtRaise(RtError::NullInternalPointer);
     return t;
   }
+  // A zero t is left to the word-wide way, which keeps a packed positive zero as it stands.
+  if (DivideInBinary(t, x, t, Rt().RoundMode == 1)) return t;
   const int digits = std::max(TotLen(t) + x->Precision + 1, TotLen(x)) + 1;
   const bool done =
       TotLen(t) <= kMaxWordFactor && TotLen(x) <= kMaxWordFactor &&
@@ -188,10 +390,10 @@ RtObject* NDRN(const RtObject* x, RtObject* t) {
   return InPlaceWithMode("NDRN", 1, NDPN, x, t);
 }
 RtObject* NDINN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return ThroughWidestTemporary("NDINN", 0, NDPN, a, b, t);
+  return DivideInto("NDINN", 0, a, b, t);
 }
 RtObject* NDRNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return ThroughWidestTemporary("NDRNN", 1, NDPN, a, b, t);
+  return DivideInto("NDRNN", 1, a, b, t);
 }
 
 // Contract: q := a / b truncated to q's decimals, r := a - b * q with a's sign. Dividing by zero
@@ -207,6 +409,7 @@ RtObject* NDMNNN(const RtObject* a, const RtObject* b, RtObject* r, RtObject* q)
   }
   const int up = std::max(0, b->Precision + q->Precision - a->Precision);
   const int down = std::max(0, a->Precision - b->Precision - q->Precision);
+  if (DivideWithRemainderInBinary(a, b, r, q, up, down)) return q;
   const int digits =
       std::max({TotLen(a) + up, TotLen(b) + down, TotLen(a) + q->Precision, TotLen(q), TotLen(r)}) +
       1;

@@ -19,6 +19,7 @@
 
 #include "engine/rt_state.hpp"
 #include "engine/rt_value.hpp"
+#include "engine/wide_integers.hpp"
 
 namespace tarvex::words {
 
@@ -595,7 +596,7 @@ struct Limbs {
 };
 
 // Eight digits (a value below 10^8) to BCD.
-inline std::uint32_t BinaryToBcd(std::uint32_t v) {
+[[gnu::always_inline]] inline std::uint32_t BinaryToBcd(std::uint32_t v) {
   // Four digits in each 32-bit lane, then two in each 16-bit lane, then one in each byte.
   std::uint64_t y = (static_cast<std::uint64_t>(v / 10000) << 32) | (v % 10000);
   std::uint64_t q = ((y * 5243) >> 19) & 0x0000007F0000007FULL;
@@ -606,42 +607,53 @@ inline std::uint32_t BinaryToBcd(std::uint32_t v) {
 }
 
 // Sixteen BCD digits to their value, and back (v below 10^16).
-inline std::uint64_t BcdWordToBinary(std::uint64_t x) {
+[[gnu::always_inline]] inline std::uint64_t BcdWordToBinary(std::uint64_t x) {
   x = (x & 0x0F0F0F0F0F0F0F0FULL) + ((x >> 4) & 0x0F0F0F0F0F0F0F0FULL) * 10;
   x = (x & 0x00FF00FF00FF00FFULL) + ((x >> 8) & 0x00FF00FF00FF00FFULL) * 100;
   x = (x & 0x0000FFFF0000FFFFULL) + ((x >> 16) & 0x0000FFFF0000FFFFULL) * 10000;
   return (x & 0xFFFFFFFFULL) + (x >> 32) * kTenTo8;
 }
-inline std::uint64_t BinaryToBcdWord(std::uint64_t v) {
+[[gnu::always_inline]] inline std::uint64_t BinaryToBcdWord(std::uint64_t v) {
   return (static_cast<std::uint64_t>(BinaryToBcd(static_cast<std::uint32_t>(v / kTenTo8))) << 32) |
          BinaryToBcd(static_cast<std::uint32_t>(v % kTenTo8));
 }
 
-// n / d and n % d for (n >> 64) < d: one machine division.
-inline void DivideWide(unsigned __int128 n, std::uint64_t d, std::uint64_t* q, std::uint64_t* r) {
-#if defined(__x86_64__)
-  const auto high = static_cast<std::uint64_t>(n >> 64);
-  const auto low = static_cast<std::uint64_t>(n);
-  __asm__("divq %4" : "=a"(*q), "=d"(*r) : "a"(low), "d"(high), "rm"(d));
-#else
-  *q = static_cast<std::uint64_t>(n / d);
-  *r = static_cast<std::uint64_t>(n % d);
-#endif
-}
-
-// v below 10^32 as the two low words of BCD.
+// v (below 10^(16 * W)) in BCD.
 template <int W>
-DecimalWords<W> FromBinary(unsigned __int128 v) {
+[[gnu::always_inline]] inline DecimalWords<W> FromBinary(Uint128 v) {
   DecimalWords<W> out{};
   if (v < kTenTo16) {
     out.w[0] = BinaryToBcdWord(static_cast<std::uint64_t>(v));
     return out;
   }
-  std::uint64_t high, low;
-  DivideWide(v, kTenTo16, &high, &low);
+  // v / 10^16 in two machine divisions (High(v) may exceed the divisor), then once more.
+  std::uint64_t upperHigh = 0, upperLow, low;
+  if (High(v) < kTenTo16) {
+    DivideWide(v, kTenTo16, &upperLow, &low);
+  } else {
+    upperHigh = High(v) / kTenTo16;
+    DivideWide(Join(High(v) % kTenTo16, Low(v)), kTenTo16, &upperLow, &low);
+  }
   out.w[0] = BinaryToBcdWord(low);
-  if constexpr (W > 1) out.w[1] = BinaryToBcdWord(high);
+  if constexpr (W > 1) {
+    std::uint64_t top = 0, middle = upperLow;
+    if (upperHigh != 0 || upperLow >= kTenTo16) {
+      DivideWide(Join(upperHigh, upperLow), kTenTo16, &top, &middle);
+    }
+    out.w[1] = BinaryToBcdWord(middle);
+    if constexpr (W > 2) out.w[2] = BinaryToBcdWord(top);
+  }
   return out;
+}
+
+// The value of d, which has at most 38 digits.
+template <int W>
+Uint128 ToBinary(const DecimalWords<W>& d) {
+  static_assert(W <= 3, "38 digits fit three words");
+  Uint128 v = BcdWordToBinary(d.w[W - 1]);
+  for (int k = W - 2; k >= 0; --k)
+    v = v * kTenTo16 + BcdWordToBinary(d.w[k]);
+  return v;
 }
 
 // True when d is below 10^(16 * words).

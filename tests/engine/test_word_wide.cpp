@@ -202,6 +202,91 @@ TEST_F(WordWideTest, Edges) {
        {'P', 2, 17, "0"},
        "03.00000000000000000",
        0},
+      // Products and quotients worked in 128 and 256 bits.
+      {"largest product",
+       NMRNN,
+       {'P', 0, 37, ("0." + n37)},
+       {'Z', 0, 37, ("0." + n37)},
+       {'P', 1, 37, "0"},
+       ("0." + Nines(36) + "8"),
+       0},
+      {"half of 37 dropped digits",
+       NMRNN,
+       {'P', 1, 37, "0.5"},
+       {'P', 0, 37, unit37},
+       {'P', 1, 37, "0"},
+       unit37,
+       0},
+      {"below half of 37 dropped digits",
+       NMUNN,
+       {'P', 1, 37, "0.5"},
+       {'P', 0, 37, unit37},
+       {'P', 1, 37, "0"},
+       "0",
+       0},
+      {"product scaled to fill the target",
+       NMUNN,
+       {'P', 5, 0, "99999"},
+       {'P', 5, 0, "-99999"},
+       {'P', 10, 5, "0"},
+       "-9999800001.00000",
+       0},
+      {"product scaled past the target",
+       NMUNN,
+       {'P', 5, 0, "99999"},
+       {'P', 5, 0, "99999"},
+       {'P', 9, 5, "0"},
+       "0",
+       81},
+      {"quotient of 38 digits",
+       NDRNN,
+       {'P', 20, 0, "98765432109876543210"},
+       {'P', 1, 18, "3.000000000000000007"},
+       {'P', 20, 18, "0"},
+       "32921810703292180993.182441692318244349",
+       0},
+      {"divisor just below 2^64",
+       NDRNN,
+       {'P', 36, 0, Nines(36)},
+       {'P', 20, 0, "18446744073709551615"},
+       {'P', 20, 18, "0"},
+       "54210108624275221.703311375920552804",
+       0},
+      {"divisor 2^64",
+       NDRNN,
+       {'P', 36, 0, Nines(36)},
+       {'P', 20, 0, "18446744073709551616"},
+       {'Z', 20, 18, "0"},
+       "54210108624275221.700372640043497086",
+       0},
+      {"divisor just above 2^64",
+       NDRNN,
+       {'Z', 36, 0, Nines(36)},
+       {'P', 20, 0, "-18446744073709551617"},
+       {'P', 20, 18, "0"},
+       "-54210108624275221.697433904166441367",
+       0},
+      {"quotient half by a divisor of two limbs",
+       NDRNN,
+       {'P', 1, 0, "1"},
+       {'P', 2, 18, "32"},
+       {'P', 1, 18, "0"},
+       "0.031250000000000000",
+       0},
+      {"quotient at half rounds up",
+       NDRNN,
+       {'P', 1, 0, "1"},
+       {'P', 2, 4, "32"},
+       {'P', 1, 4, "0"},
+       "0.0313",
+       0},
+      {"quotient at half truncated",
+       NDINN,
+       {'P', 1, 0, "1"},
+       {'P', 2, 4, "32"},
+       {'P', 1, 4, "0"},
+       "0.0312",
+       0},
   };
   for (const Case& c : cases) {
     ResetEngine();
@@ -212,6 +297,49 @@ TEST_F(WordWideTest, Edges) {
       Num want = Operand{c.t.format, c.t.intLen, c.t.precision, c.want}.Make();
       EXPECT_EQ(t.Hex(), want.Hex()) << c.name << ": " << t.Text();
     }
+  }
+}
+
+// NDMNNN where quotient and remainder are worked in 128 and 256 bits: a remainder with more
+// decimals than r keeps, one with fewer, and a divisor scaled past a limb.
+TEST_F(WordWideTest, DivideWithRemainderEdges) {
+  struct RemainderCase {
+    const char* name;
+    Operand a, b, r, q;
+    std::string wantR, wantQ;
+  };
+  const RemainderCase cases[] = {
+      {"remainder truncated to r",
+       {'P', 20, 18, "-12345678901234567890.123456789012345678"},
+       {'P', 20, 18, "987654321.000000000000000001"},
+       {'P', 20, 18, "0"},
+       {'P', 20, 18, "0"},
+       "-0.000000000337553159",
+       "-12499999887.343749990158203111"},
+      {"remainder scaled up to r",
+       {'P', 5, 0, "99999"},
+       {'Z', 5, 0, "-7"},
+       {'P', 5, 3, "0"},
+       {'P', 5, 0, "0"},
+       "4.000",
+       "-14285"},
+      {"divisor scaled to two limbs",
+       {'P', 1, 37, "1.5"},
+       {'P', 1, 0, "7"},
+       {'Z', 1, 37, "0"},
+       {'P', 1, 0, "0"},
+       "1.5",
+       "0"},
+  };
+  for (const RemainderCase& c : cases) {
+    ResetEngine();
+    Num a = c.a.Make(), b = c.b.Make(), r = c.r.Make(), q = c.q.Make();
+    NDMNNN(a, b, r, q);
+    EXPECT_EQ(Rt().LastError, 0) << c.name;
+    Num wantR = Operand{c.r.format, c.r.intLen, c.r.precision, c.wantR}.Make();
+    Num wantQ = Operand{c.q.format, c.q.intLen, c.q.precision, c.wantQ}.Make();
+    EXPECT_EQ(r.Hex(), wantR.Hex()) << c.name << ": " << r.Text();
+    EXPECT_EQ(q.Hex(), wantQ.Hex()) << c.name << ": " << q.Text();
   }
 }
 
