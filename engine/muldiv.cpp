@@ -123,12 +123,12 @@ constexpr std::uint64_t kTenTo15 = words::kTenTo16 / 10;
 }
 
 // True when v fits a number of `tot` digits, and 38 digits.
-bool FitsDigits(Uint128 v, int tot) {
+[[gnu::always_inline]] inline bool FitsDigits(Uint128 v, int tot) {
   return v < words::kPowersOfTen128[std::min(tot, words::kMaxPowerOfTen128)];
 }
 
 // Targets whose digits the binary ways write.
-bool IsBinaryTarget(const RtObject* t) {
+[[gnu::always_inline]] inline bool IsBinaryTarget(const RtObject* t) {
   return HasDigits(t) && TotLen(t) < words::DecimalWords<words::kMaxWords>::kDigits;
 }
 
@@ -177,7 +177,8 @@ bool ScaleUp(Uint128 v, int shift, int tot, Uint128* scaled) {
 // is positive. False, with t untouched, when a nibble is odd, when the result does not fit t or
 // 38 digits, or when more than 38 product digits are dropped (the word-wide way then decides,
 // overflow included).
-bool MultiplyInBinary(const RtObject* a, const RtObject* b, RtObject* t, bool roundUp) {
+[[gnu::always_inline]] inline bool MultiplyInBinary(const RtObject* a, const RtObject* b,
+                                                    RtObject* t, bool roundUp) {
   if (!HasDigits(a) || !HasDigits(b) || !IsBinaryTarget(t) || TotLen(a) > kMaxWordFactor ||
       TotLen(b) > kMaxWordFactor) {
     return false;
@@ -205,7 +206,8 @@ bool MultiplyInBinary(const RtObject* a, const RtObject* b, RtObject* t, bool ro
 // non-zero: truncated, or rounded half up when `roundUp`, on the first dropped digit; false,
 // with t untouched, when a nibble is odd, an operand is zero or the quotient does not fit t or
 // 38 digits.
-bool DivideInBinary(const RtObject* a, const RtObject* b, RtObject* t, bool roundUp) {
+[[gnu::always_inline]] inline bool DivideInBinary(const RtObject* a, const RtObject* b, RtObject* t,
+                                                  bool roundUp) {
   if (!HasDigits(a) || !HasDigits(b) || !IsBinaryTarget(t) || TotLen(a) > kMaxWordFactor ||
       TotLen(b) > kMaxWordFactor) {
     return false;
