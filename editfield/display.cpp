@@ -229,7 +229,8 @@ std::int32_t RefreshDisplay(ControlHandle control, WindowHandle window, int numI
   Rt().LastError = 0;
   char windowText[kWindowTextMax + 1];
   ReadWindowText(window, windowText);
-  char display[kWindowTextMax + 1] = "";
+  char display[kWindowTextMax + 1];
+  display[0] = '\0';  // NOUPH writes a whole text or none
   NOUPH(slot->scalar, slot->attributes, display, sizeof display);
   errors.Note();
   if (std::strcmp(display, windowText) != 0) {
@@ -267,7 +268,8 @@ std::int32_t AfterSetText(ControlHandle control, WindowHandle window) {
   // A program wrote Text: the display goes back to the formatted value.
   EngineErrorNote errors;
   Rt().LastError = 0;
-  char display[kWindowTextMax + 1] = "";
+  char display[kWindowTextMax + 1];
+  display[0] = '\0';  // NOUPH writes a whole text or none
   NOUPH(slot.scalar, slot.attributes, display, sizeof display);
   errors.Note();
   SetSlotFlag(slot, slotflags::kRefreshInProgress);
@@ -299,7 +301,8 @@ std::int32_t RewriteDisplay(ControlHandle control, WindowHandle window) {
 
   EngineErrorNote errors;
   Rt().LastError = 0;
-  char display[kWindowTextMax + 1] = "";
+  char display[kWindowTextMax + 1];
+  display[0] = '\0';  // NOUPH writes a whole text or none
   NOUPH(slot.scalar, slot.attributes, display, sizeof display);
   errors.Note();
   char windowText[kWindowTextMax + 1];

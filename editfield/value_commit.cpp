@@ -268,7 +268,7 @@ std::int32_t CommitValueText(ControlHandle control, WindowHandle window, int num
   // The value text made for the event code still stands when that code left the number alone.
   char value[kValueStringMax + 1] = "";
   if (changedFrom && changedFrom->Unchanged(*slot)) {
-    std::memcpy(value, changed, sizeof value);
+    std::memcpy(value, changed, std::strlen(changed) + 1);
   } else {
     Rt().LastError = 0;
     NOUCP(ValueDecimalChar(*slot), value, sizeof value, slot->scalar);
