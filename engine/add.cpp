@@ -109,13 +109,11 @@ template <class Lanes, int C>
         break;
       }
     }
+    if (!xLarger) std::swap(x, y);
     carry = 1;
 #pragma GCC unroll 5
-    for (int k = 0; k < C; ++k) {
-      const std::uint64_t larger = xLarger ? x.w[k] : y.w[k];
-      const std::uint64_t smaller = xLarger ? y.w[k] : x.w[k];
-      sum.w[k] = Lanes::Add(larger, Lanes::kNines - smaller, carry, &carry);
-    }
+    for (int k = 0; k < C; ++k)
+      sum.w[k] = Lanes::Add(x.w[k], Lanes::kNines - y.w[k], carry, &carry);
     negative = xLarger ? xNegative : yNegative;
   }
   std::uint64_t any = 0;
@@ -144,62 +142,6 @@ bool AddSameShapeWide(const RtObject& a, const RtObject& b, bool subtract, const
     default:
       return false;
   }
-}
-
-// AddSameShapeWords for one word of kTot digits: the loads, stores and masks of that shape.
-template <class Lanes, int kTot>
-bool AddSameShapeOneWord(const RtObject& a, const RtObject& b, bool subtract, const RtObject& t) {
-  static_assert(kTot >= 1 && kTot <= Lanes::kMaxDigitsInOneWord);
-  return AddSameShapeWords<Lanes, 1>(a, b, subtract, t, kTot);
-}
-
-using SameShapeAdd = bool (*)(const RtObject& a, const RtObject& b, bool subtract,
-                              const RtObject& t);
-
-// The way for each number of digits (0 is never taken).
-template <class Lanes, int... kTot>
-constexpr std::array<SameShapeAdd, sizeof...(kTot)> SameShapeWays(
-    std::integer_sequence<int, kTot...>) {
-  return {(kTot >= 1 && kTot <= Lanes::kMaxDigitsInOneWord
-               ? &AddSameShapeOneWord<Lanes, std::clamp(kTot, 1, Lanes::kMaxDigitsInOneWord)>
-               : &AddSameShapeWide<Lanes>)...};
-}
-template <class Lanes>
-constexpr auto kSameShapeWays =
-    SameShapeWays<Lanes>(std::make_integer_sequence<int, kMaxTotLen + 1>{});
-
-// IntLen and Precision of n in one number.
-[[gnu::always_inline]] inline std::uint16_t Shape(const RtObject& n) {
-  std::uint16_t shape;
-  static_assert(offsetof(RtObject, Precision) == offsetof(RtObject, IntLen) + 1);
-  std::memcpy(&shape, &n.IntLen, sizeof shape);
-  return shape;
-}
-
-// True when a and b have t's format and shape, and t HasDigits.
-[[gnu::always_inline]] inline bool SameFormatAndShape(const RtObject* a, const RtObject* b,
-                                                      const RtObject* t) {
-  if (a == nullptr || b == nullptr || t == nullptr) return false;
-  const std::uint16_t shape = Shape(*t);
-  // The sign bits of IntLen and Precision, and bit 7 of the flags (neither packed nor zoned).
-  constexpr std::uint16_t kNegativeCounts = 0x8080;
-  constexpr std::uint8_t kNeitherFormat = 0x80;
-  return Shape(*a) == shape && Shape(*b) == shape &&
-         (((a->Flags ^ t->Flags) | (b->Flags ^ t->Flags)) & rtflags::kFormatTestMask) == 0 &&
-         (t->Flags & kNeitherFormat) == 0 && (shape & kNegativeCounts) == 0 && TotLen(t) >= 1 &&
-         a->Storage != nullptr && b->Storage != nullptr && t->Storage != nullptr;
-}
-
-// t := a + b (b's sign turned round when `subtract`) when a, b and t have one format and shape
-// and the sum fits it; false, with t untouched, otherwise.
-[[gnu::always_inline]] inline bool AddSameShape(const RtObject* a, const RtObject* b, bool subtract,
-                                                RtObject* t) {
-  if (!SameFormatAndShape(a, b, t)) return false;
-  const auto tot = static_cast<std::size_t>(TotLen(t));
-  // Wider temporaries, as the 8-bit constructors make, take the general way.
-  if (tot >= kSameShapeWays<words::PackedLanes>.size()) return false;
-  return (IsZoned(t) ? kSameShapeWays<words::ZonedLanes>[tot]
-                     : kSameShapeWays<words::PackedLanes>[tot])(*a, *b, subtract, *t);
 }
 
 // Packed operands whose widest shape, with a carry digit, fits one word take a shorter way: the
@@ -254,11 +196,12 @@ constexpr auto kSameShapeWays =
 
 // t := t + x (x's sign turned round when `subtract`) for operands of every shape, with RoundMode
 // `mode`. Kept out of line so that the ways for one shape stay short.
-[[gnu::noinline]] void AddInPlaceAnyShape(std::uint16_t mode, bool subtract, const RtObject* x,
-                                          RtObject* t) {
+[[gnu::noinline]] RtObject* AddInPlaceAnyShape(const char* mnemonic, std::uint16_t mode,
+                                               bool subtract, const RtObject* x, RtObject* t) {
+  OperationScope op(mnemonic);
   if (!HasDigits(t) || !HasDigits(x)) {
     RtRaise(RtError::NullInternalPointer);
-    return;
+    return t;
   }
   RoundModeScope rounding(mode);
   if (FitsOnePackedWord(*t, *x, *t)) {
@@ -268,29 +211,18 @@ constexpr auto kSameShapeWays =
     int precision;
     if (SumPackedWords(tv, xv, subtract, &sum, &negative, &precision)) {
       FitPackedSum(sum, precision, negative, tv);
-      return;
+      return t;
     }
   }
-  if (AddWordWide(x, subtract, t)) return;
-  if (subtract) {
-    reference::NSPN(x, t);
-  } else {
-    reference::NAPN(x, t);
-  }
-}
-
-// t := t + x (x's sign turned round when `subtract`) with RoundMode `mode`.
-RtObject* AddInPlace(const char* mnemonic, std::uint16_t mode, bool subtract, const RtObject* x,
-                     RtObject* t) {
-  OperationScope op(mnemonic);
-  if (!AddSameShape(t, x, subtract, t)) AddInPlaceAnyShape(mode, subtract, x, t);
-  return t;
+  if (AddWordWide(x, subtract, t)) return t;
+  return subtract ? reference::NSPN(x, t) : reference::NAPN(x, t);
 }
 
 // t := a + b (b's sign turned round when `subtract`) for operands of every shape, with RoundMode
 // `mode`. Kept out of line so that the ways for one shape stay short.
-[[gnu::noinline]] void AddIntoAnyShape(const char* mnemonic, std::uint16_t mode, bool subtract,
-                                       const RtObject* a, const RtObject* b, RtObject* t) {
+[[gnu::noinline]] RtObject* AddIntoAnyShape(const char* mnemonic, std::uint16_t mode, bool subtract,
+                                            const RtObject* a, const RtObject* b, RtObject* t) {
+  OperationScope op(mnemonic);
   if (HasDigits(t) && HasDigits(a) && HasDigits(b)) {
     RoundModeScope rounding(mode);
     if (FitsOnePackedWord(*a, *b, *t)) {
@@ -302,20 +234,113 @@ RtObject* AddInPlace(const char* mnemonic, std::uint16_t mode, bool subtract, co
           (sum & ~words::detail::NibbleMask(std::max({av.IntLen, bv.IntLen, tv.IntLen}) +
                                             precision)) == 0) {
         FitPackedSum(sum, precision, negative, tv);
-        return;
+        return t;
       }
     }
-    if (AddIntoWordWide(a, b, subtract, t)) return;
+    if (AddIntoWordWide(a, b, subtract, t)) return t;
   }
-  ThroughWidestTemporary(mnemonic, mode, subtract ? NSPN : NAPN, a, b, t);
+  return ThroughWidestTemporary(mnemonic, mode, subtract ? NSPN : NAPN, a, b, t);
+}
+
+// The same-shape way for kTot digits of one word, or (kTot 0) for any wider shape.
+template <class Lanes, int kTot>
+[[gnu::always_inline]] inline bool AddOneShape(const RtObject& a, const RtObject& b, bool subtract,
+                                               const RtObject& t) {
+  if constexpr (kTot > 0) {
+    return AddSameShapeWords<Lanes, 1>(a, b, subtract, t, kTot);
+  } else {
+    return AddSameShapeWide<Lanes>(a, b, subtract, t);
+  }
+}
+
+// The in-place and three-operand routines for operands of one format and shape: the same-shape
+// way, which raises nothing, and the way for every shape when it declines.
+template <class Lanes, int kTot>
+RtObject* AddInPlaceOneShape(const char* mnemonic, std::uint16_t mode, bool subtract,
+                             const RtObject* x, RtObject* t) {
+  if (!AddOneShape<Lanes, kTot>(*t, *x, subtract, *t)) {
+    return AddInPlaceAnyShape(mnemonic, mode, subtract, x, t);
+  }
+  PassQuietOperation();
+  return t;
+}
+template <class Lanes, int kTot>
+RtObject* AddIntoOneShape(const char* mnemonic, std::uint16_t mode, bool subtract,
+                          const RtObject* a, const RtObject* b, RtObject* t) {
+  if (!AddOneShape<Lanes, kTot>(*a, *b, subtract, *t)) {
+    return AddIntoAnyShape(mnemonic, mode, subtract, a, b, t);
+  }
+  PassQuietOperation();
+  return t;
+}
+
+struct OneShapeWays {
+  RtObject* (*inPlace)(const char* mnemonic, std::uint16_t mode, bool subtract, const RtObject* x,
+                       RtObject* t);
+  RtObject* (*into)(const char* mnemonic, std::uint16_t mode, bool subtract, const RtObject* a,
+                    const RtObject* b, RtObject* t);
+};
+
+// The ways for each number of digits of the format of Lanes: a way of its own for each shape of
+// one word (its loads, stores and masks fixed), one for all wider shapes.
+template <class Lanes, int... kTot>
+constexpr std::array<OneShapeWays, sizeof...(kTot)> OneShapeWaysByDigits(
+    std::integer_sequence<int, kTot...>) {
+  return {OneShapeWays{&AddInPlaceOneShape < Lanes, kTot <= Lanes::kMaxDigitsInOneWord ? kTot : 0 >,
+                       &AddIntoOneShape < Lanes,
+                       kTot <= Lanes::kMaxDigitsInOneWord ? kTot : 0 > }...};
+}
+template <class Lanes>
+constexpr auto kOneShapeWays =
+    OneShapeWaysByDigits<Lanes>(std::make_integer_sequence<int, kMaxTotLen + 1>{});
+
+// IntLen and Precision of n in one number.
+[[gnu::always_inline]] inline std::uint16_t Shape(const RtObject& n) {
+  std::uint16_t shape;
+  static_assert(offsetof(RtObject, Precision) == offsetof(RtObject, IntLen) + 1);
+  std::memcpy(&shape, &n.IntLen, sizeof shape);
+  return shape;
+}
+
+// The ways for a, b and t when they have one format and shape (packed or zoned, no negative
+// count, at most kMaxTotLen digits) and storage; null otherwise.
+[[gnu::always_inline]] inline const OneShapeWays* WaysForOneShape(const RtObject* a,
+                                                                  const RtObject* b,
+                                                                  const RtObject* t) {
+  if (a == nullptr || b == nullptr || t == nullptr) return nullptr;
+  const std::uint16_t shape = Shape(*t);
+  // The sign bits of IntLen and Precision, and bit 7 of the flags (neither packed nor zoned).
+  constexpr std::uint16_t kNegativeCounts = 0x8080;
+  constexpr std::uint8_t kNeitherFormat = 0x80;
+  if (Shape(*a) != shape || Shape(*b) != shape ||
+      (((a->Flags ^ t->Flags) | (b->Flags ^ t->Flags)) & rtflags::kFormatTestMask) != 0 ||
+      (t->Flags & kNeitherFormat) != 0 || (shape & kNegativeCounts) != 0 || a->Storage == nullptr ||
+      b->Storage == nullptr || t->Storage == nullptr) {
+    return nullptr;
+  }
+  // Wider temporaries, as the 8-bit constructors make, take the general way.
+  const auto tot = static_cast<std::size_t>(TotLen(t));
+  if (tot >= kOneShapeWays<words::PackedLanes>.size()) return nullptr;
+  return IsZoned(t) ? &kOneShapeWays<words::ZonedLanes>[tot]
+                    : &kOneShapeWays<words::PackedLanes>[tot];
+}
+
+// t := t + x (x's sign turned round when `subtract`) with RoundMode `mode`.
+RtObject* AddInPlace(const char* mnemonic, std::uint16_t mode, bool subtract, const RtObject* x,
+                     RtObject* t) {
+  if (const OneShapeWays* ways = WaysForOneShape(t, x, t)) {
+    return ways->inPlace(mnemonic, mode, subtract, x, t);
+  }
+  return AddInPlaceAnyShape(mnemonic, mode, subtract, x, t);
 }
 
 // t := a + b (b's sign turned round when `subtract`) with RoundMode `mode`.
 RtObject* AddInto(const char* mnemonic, std::uint16_t mode, bool subtract, const RtObject* a,
                   const RtObject* b, RtObject* t) {
-  OperationScope op(mnemonic);
-  if (!AddSameShape(a, b, subtract, t)) AddIntoAnyShape(mnemonic, mode, subtract, a, b, t);
-  return t;
+  if (const OneShapeWays* ways = WaysForOneShape(a, b, t)) {
+    return ways->into(mnemonic, mode, subtract, a, b, t);
+  }
+  return AddIntoAnyShape(mnemonic, mode, subtract, a, b, t);
 }
 
 }  // namespace

@@ -87,6 +87,17 @@ inline void EndOperation() {
 }
 void RtRaise(RtError kind);
 
+// What BeginOperation and EndOperation leave behind when nothing is raised between them, for a
+// routine's short way that cannot raise: the routines under way as they were, or none when none
+// was (a Depth at its top wraps round to below 1 in BeginOperation, so it ends at none too).
+inline void PassQuietOperation() {
+  RtState& s = Rt();
+  if (s.Depth <= 0 || s.Depth == INT16_MAX) [[likely]] {
+    s.Depth = 0;
+    s.CurrentOp = nullptr;
+  }
+}
+
 // Pairs BeginOperation with EndOperation on every path out of a routine.
 class OperationScope {
  public:

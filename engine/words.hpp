@@ -171,12 +171,13 @@ template <int kBits>
   static_assert(kBits == 4 || kBits == 8);
   constexpr std::uint64_t kLows = kBits == 4 ? kNibbleLows : kByteOnes;
   constexpr std::uint64_t kBias = (std::uint64_t{1} << kBits) - 10;
+  // Lanes hold digits, so neither sum carries out of a lane: the carry in joins b's lowest lane.
   const std::uint64_t t1 = a + kLows * kBias;
-  const unsigned __int128 wide = static_cast<unsigned __int128>(t1) + b + carryIn;
-  const std::uint64_t t2 = static_cast<std::uint64_t>(wide);
-  const unsigned top = static_cast<unsigned>(wide >> 64);
+  const std::uint64_t b1 = b + carryIn;
+  const std::uint64_t t2 = t1 + b1;
+  const unsigned top = t2 < t1 ? 1 : 0;
   // Bit k * kBits + kBits of the carries says whether lane k carried out.
-  const std::uint64_t carries = t2 ^ t1 ^ b;
+  const std::uint64_t carries = t2 ^ t1 ^ b1;
   const std::uint64_t out =
       ((carries >> kBits) & (kLows >> kBits)) | (static_cast<std::uint64_t>(top) << (64 - kBits));
   *carryOut = top;

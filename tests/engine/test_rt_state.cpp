@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -101,6 +102,25 @@ TEST_F(RtStateTest, BrokenPairsAreClampedBack) {
   BeginOperation("NCL");
   EXPECT_EQ(Rt().Depth, 1);
   EXPECT_STREQ(Rt().CurrentOp, "NCL");
+}
+
+TEST_F(RtStateTest, AQuietOperationLeavesWhatAPairLeaves) {
+  static const char kOuter[] = "NADNN";
+  for (int depth = INT16_MIN; depth <= INT16_MAX; ++depth) {
+    for (const char* current : {static_cast<const char*>(nullptr), kOuter}) {
+      Rt().Depth = static_cast<std::int16_t>(depth);
+      Rt().CurrentOp = current;
+      BeginOperation("NAPN");
+      EndOperation();
+      const std::int16_t pairDepth = Rt().Depth;
+      const char* pairOp = Rt().CurrentOp;
+      Rt().Depth = static_cast<std::int16_t>(depth);
+      Rt().CurrentOp = current;
+      PassQuietOperation();
+      ASSERT_EQ(Rt().Depth, pairDepth) << depth;
+      ASSERT_EQ(Rt().CurrentOp, pairOp) << depth;
+    }
+  }
 }
 
 TEST_F(RtStateTest, RaiseOutsideAnOperationHasAnEmptyName) {
