@@ -335,8 +335,11 @@ std::int32_t PressKeyDown(ControlHandle control, WindowHandle window, std::uint1
       PlaceCaretByAnchor(texts, -1);
       return 0;
     case VK_BACK:
-      if (!fireAndReread()) return result;
-      SetSlotFlag(*SlotAt(texts.numId), slotflags::kBackspaceKeyDown);
+      // The edit itself comes with the character: here the key is only marked, on the number
+      // the event code leaves.
+      FireKeyDown(control, virtualKey, keyData);
+      if (!FetchShownNumber(control, &shown, &result)) return result;
+      SetSlotFlag(*shown.slot, slotflags::kBackspaceKeyDown);
       return 0;
     case VK_DELETE: {
       ClearSlotFlag(*SlotAt(texts.numId), slotflags::kBackspaceKeyDown);
