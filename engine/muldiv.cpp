@@ -34,14 +34,15 @@ struct BinaryOperand {
   bool negative;
 };
 
-// The packed blocks that the binary ways read and write themselves: sixteen bytes and up to
-// four more. The last eight bytes hold fifteen digits and the sign nibble, the eight before
-// them the next sixteen digits, and the first bytes the rest.
-constexpr int kPackedBinaryDigits = 38;
+// Digits of the blocks that the binary ways read and write themselves: their values are below
+// 2^128.
+constexpr int kBinaryBlockDigits = 38;
 constexpr std::uint64_t kTenTo15 = words::kTenTo16 / 10;
 
-// Reads a packed n (which HasDigits, at most kPackedBinaryDigits digits); false for a digit
-// nibble above 9 or a sign nibble other than 0xF and 0xD.
+// Reads a packed n (which HasDigits, at most kBinaryBlockDigits digits); false for a digit
+// nibble above 9 or a sign nibble other than 0xF and 0xD. Its last eight bytes hold fifteen
+// digits and the sign nibble, the eight before them the next sixteen digits, and the first
+// bytes the rest.
 [[gnu::always_inline]] inline bool ReadPackedBinary(const RtObject& n, BinaryOperand* out) {
   const int tot = TotLen(&n);
   std::uint64_t low;
@@ -74,7 +75,7 @@ constexpr std::uint64_t kTenTo15 = words::kTenTo16 / 10;
   return true;
 }
 
-// Writes v (below 10^TotLen(t)) into a packed t of at most kPackedBinaryDigits digits.
+// Writes v (below 10^TotLen(t)) into a packed t of at most kBinaryBlockDigits digits.
 [[gnu::always_inline]] inline void WritePackedBinary(const RtObject& t, Uint128 v,
                                                      std::uint8_t sign) {
   const int tot = TotLen(&t);
@@ -85,19 +86,8 @@ constexpr std::uint64_t kTenTo15 = words::kTenTo16 / 10;
                                       (words::BinaryToBcdWord(words::Low(v)) << 4) | sign);
     return;
   }
-  // v = (high * 10^16 + middle) * 10^15 + low.
-  std::uint64_t upperHigh = 0, upperLow, low;
-  if (words::High(v) < kTenTo15) {
-    words::DivideWide(v, kTenTo15, &upperLow, &low);
-  } else {
-    upperHigh = words::High(v) / kTenTo15;
-    words::DivideWide(words::Join(words::High(v) % kTenTo15, words::Low(v)), kTenTo15, &upperLow,
-                      &low);
-  }
-  std::uint64_t high = 0, middle = upperLow;
-  if (upperHigh != 0 || upperLow >= words::kTenTo16) {
-    words::DivideWide(words::Join(upperHigh, upperLow), words::kTenTo16, &high, &middle);
-  }
+  std::uint64_t high, middle, low;
+  words::SplitBinary(v, kTenTo15, &high, &middle, &low);
   words::detail::StoreBigEndian(s + size - 8, (words::BinaryToBcdWord(low) << 4) | sign);
   words::detail::StoreBigEndianPart(s, std::max(0, size - 16), size - 8,
                                     words::BinaryToBcdWord(middle));
@@ -107,19 +97,51 @@ constexpr std::uint64_t kTenTo15 = words::kTenTo16 / 10;
   }
 }
 
+// Reads a zoned n (which HasDigits, at most kBinaryBlockDigits digits) eight digits at a time
+// from its end; false for a digit nibble above 9 or a sign nibble other than 0xF and 0xD.
+[[gnu::always_inline]] inline bool ReadZonedBinary(const RtObject& n, BinaryOperand* out) {
+  const int tot = TotLen(&n);
+  const std::uint8_t* s = n.Storage;
+  const auto sign = static_cast<std::uint8_t>(s[tot - 1] >> 4);
+  if (sign != kSignPositive && sign != kSignNegative) return false;
+  std::uint64_t groups[5] = {};  // groups[g] holds digits 8g .. 8g+7
+  for (int end = tot, g = 0; end > 0; end -= 8, ++g) {
+    const std::uint64_t digits =
+        words::detail::LoadBigEndianPart(s, std::max(0, end - 8), end) & words::detail::kByteLows;
+    if (words::detail::HasNibbleAboveNine(digits)) return false;
+    groups[g] = words::DigitBytesToBinary(digits);
+  }
+  constexpr std::uint64_t kTenTo8 = words::kTenTo8;
+  out->magnitude = (static_cast<Uint128>(groups[4] * kTenTo8 + groups[3]) * words::kTenTo16 +
+                    groups[2] * kTenTo8 + groups[1]) *
+                       kTenTo8 +
+                   groups[0];
+  out->negative = sign == kSignNegative;
+  return true;
+}
+
+// Writes v (below 10^TotLen(t)) into a zoned t of at most kBinaryBlockDigits digits: zones
+// 0xF, the sign in the last byte's.
+[[gnu::always_inline]] inline void WriteZonedBinary(const RtObject& t, Uint128 v,
+                                                    std::uint8_t sign) {
+  const int tot = TotLen(&t);
+  std::uint8_t* s = t.Storage;
+  std::uint64_t high = 0, middle = 0, low = words::Low(v);
+  if (v >= words::kTenTo16) words::SplitBinary(v, words::kTenTo16, &high, &middle, &low);
+  const std::uint64_t groups[5] = {low % words::kTenTo8, low / words::kTenTo8,
+                                   middle % words::kTenTo8, middle / words::kTenTo8, high};
+  for (int end = tot, g = 0; end > 0; end -= 8, ++g) {
+    words::detail::StoreBigEndianPart(
+        s, std::max(0, end - 8), end,
+        words::BinaryToDigitBytes(static_cast<std::uint32_t>(groups[g])) | 0xF0F0F0F0F0F0F0F0ULL);
+  }
+  s[tot - 1] = static_cast<std::uint8_t>((sign << 4) | (s[tot - 1] & 0x0F));
+}
+
 // Reads n (which HasDigits, at most kMaxWordFactor digits) when its digit nibbles are 0..9 and
 // its sign nibble is 0xF or 0xD; false otherwise.
 [[gnu::always_inline]] inline bool ReadBinary(const RtObject* n, BinaryOperand* out) {
-  if (IsPacked(n)) return ReadPackedBinary(*n, out);
-  const auto read = [&](auto x) {
-    if (!words::Read(n, &x)) return false;
-    *out = {words::ToBinary(x.digits), x.negative};
-    return true;
-  };
-  const int tot = TotLen(n);
-  if (tot < words::DecimalWords<1>::kDigits) return read(words::Operand<1>{});
-  return tot < words::DecimalWords<2>::kDigits ? read(words::Operand<2>{})
-                                               : read(words::Operand<3>{});
+  return IsPacked(n) ? ReadPackedBinary(*n, out) : ReadZonedBinary(*n, out);
 }
 
 // True when v fits a number of `tot` digits, and 38 digits.
@@ -135,8 +157,12 @@ constexpr std::uint64_t kTenTo15 = words::kTenTo16 / 10;
 // Writes v (FitsDigits for t) into t with the sign; a zero is positive.
 [[gnu::always_inline]] inline void WriteBinary(RtObject* t, Uint128 v, bool negative) {
   const std::uint8_t sign = v == 0 || !negative ? kSignPositive : kSignNegative;
-  if (IsPacked(t) && TotLen(t) <= kPackedBinaryDigits) {
-    WritePackedBinary(*t, v, sign);
+  if (TotLen(t) <= kBinaryBlockDigits) {
+    if (IsPacked(t)) {
+      WritePackedBinary(*t, v, sign);
+    } else {
+      WriteZonedBinary(*t, v, sign);
+    }
     return;
   }
   // One word more than the digits when they fill words: a packed block also holds the sign.

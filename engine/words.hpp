@@ -596,15 +596,26 @@ struct Limbs {
   std::uint64_t v[kMaxLimbs];
 };
 
-// Eight digits (a value below 10^8) to BCD.
-[[gnu::always_inline]] inline std::uint32_t BinaryToBcd(std::uint32_t v) {
+// Eight digits (a value below 10^8), one in each byte, the units digit in the lowest.
+[[gnu::always_inline]] inline std::uint64_t BinaryToDigitBytes(std::uint32_t v) {
   // Four digits in each 32-bit lane, then two in each 16-bit lane, then one in each byte.
   std::uint64_t y = (static_cast<std::uint64_t>(v / 10000) << 32) | (v % 10000);
   std::uint64_t q = ((y * 5243) >> 19) & 0x0000007F0000007FULL;
   y = (q << 16) | (y - q * 100);
   q = ((y * 103) >> 10) & 0x000F000F000F000FULL;
-  y = (q << 8) | (y - q * 10);
-  return detail::BytesToNibbles(y);
+  return (q << 8) | (y - q * 10);
+}
+
+// The value of eight digits held one in each byte, the units digit in the lowest.
+[[gnu::always_inline]] inline std::uint64_t DigitBytesToBinary(std::uint64_t x) {
+  x = (x & 0x00FF00FF00FF00FFULL) + ((x >> 8) & 0x00FF00FF00FF00FFULL) * 10;
+  x = (x & 0x0000FFFF0000FFFFULL) + ((x >> 16) & 0x0000FFFF0000FFFFULL) * 100;
+  return (x & 0xFFFFFFFFULL) + (x >> 32) * 10000;
+}
+
+// Eight digits (a value below 10^8) to BCD.
+[[gnu::always_inline]] inline std::uint32_t BinaryToBcd(std::uint32_t v) {
+  return detail::BytesToNibbles(BinaryToDigitBytes(v));
 }
 
 // Sixteen BCD digits to their value, and back (v below 10^16).
@@ -619,6 +630,24 @@ struct Limbs {
          BinaryToBcd(static_cast<std::uint32_t>(v % kTenTo8));
 }
 
+// v = (*high * 10^16 + *middle) * unit + *low for unit 10^15 or 10^16: *high stays below 10^8.
+[[gnu::always_inline]] inline void SplitBinary(Uint128 v, std::uint64_t unit, std::uint64_t* high,
+                                               std::uint64_t* middle, std::uint64_t* low) {
+  // v / unit in one machine division, or two when High(v) is not below the divisor.
+  std::uint64_t upperHigh = 0, upperLow;
+  if (High(v) < unit) {
+    DivideWide(v, unit, &upperLow, low);
+  } else {
+    upperHigh = High(v) / unit;
+    DivideWide(Join(High(v) % unit, Low(v)), unit, &upperLow, low);
+  }
+  *high = 0;
+  *middle = upperLow;
+  if (upperHigh != 0 || upperLow >= kTenTo16) {
+    DivideWide(Join(upperHigh, upperLow), kTenTo16, high, middle);
+  }
+}
+
 // v (below 10^(16 * W)) in BCD.
 template <int W>
 [[gnu::always_inline]] inline DecimalWords<W> FromBinary(Uint128 v) {
@@ -627,23 +656,11 @@ template <int W>
     out.w[0] = BinaryToBcdWord(static_cast<std::uint64_t>(v));
     return out;
   }
-  // v / 10^16 in two machine divisions (High(v) may exceed the divisor), then once more.
-  std::uint64_t upperHigh = 0, upperLow, low;
-  if (High(v) < kTenTo16) {
-    DivideWide(v, kTenTo16, &upperLow, &low);
-  } else {
-    upperHigh = High(v) / kTenTo16;
-    DivideWide(Join(High(v) % kTenTo16, Low(v)), kTenTo16, &upperLow, &low);
-  }
+  std::uint64_t high, middle, low;
+  SplitBinary(v, kTenTo16, &high, &middle, &low);
   out.w[0] = BinaryToBcdWord(low);
-  if constexpr (W > 1) {
-    std::uint64_t top = 0, middle = upperLow;
-    if (upperHigh != 0 || upperLow >= kTenTo16) {
-      DivideWide(Join(upperHigh, upperLow), kTenTo16, &top, &middle);
-    }
-    out.w[1] = BinaryToBcdWord(middle);
-    if constexpr (W > 2) out.w[2] = BinaryToBcdWord(top);
-  }
+  if constexpr (W > 1) out.w[1] = BinaryToBcdWord(middle);
+  if constexpr (W > 2) out.w[2] = BinaryToBcdWord(high);
   return out;
 }
 
