@@ -94,8 +94,8 @@ int IntegerDigitsThatHold(Loader load, char decimalChar, const char* text, const
 // character. Event code may change either; a copy tells whether it did.
 class ValueTextInputs {
  public:
-  explicit ValueTextInputs(const NumberSlot& slot)
-      : number_(slot.scalar), header_(*slot.scalar), decimal_(ValueDecimalChar(slot)) {
+  ValueTextInputs(const NumberSlot& slot, char decimal)
+      : number_(slot.scalar), header_(*slot.scalar), decimal_(decimal) {
     size_ = header_.Storage == nullptr ? 0 : NumStorageSize(&header_);
     if (size_ > 0) std::memcpy(digits_, header_.Storage, static_cast<std::size_t>(size_));
   }
@@ -132,10 +132,10 @@ std::int32_t CommitValueText(ControlHandle control, WindowHandle window, int num
 
   VbHost& host = Host();
   const char c = ValueDecimalChar(*slot);
-  char received[kValueStringMax + 1];
-  CopyBounded(text, kValueStringMax, received);
+  // Only a policy that drops refused characters changes the text, and it leaves none refused:
+  // a refused character is reported in the text as received.
   char work[kValueStringMax + 1];
-  std::memcpy(work, received, sizeof work);
+  CopyBounded(text, kValueStringMax, work);
 
   // Validate.
   const CtlData* data = host.HostDerefControl(control);
@@ -143,7 +143,7 @@ std::int32_t CommitValueText(ControlHandle control, WindowHandle window, int num
   const auto badChar = static_cast<BadCharPolicy>(data->ValueError);
   const char* scanned = "";
   if (const std::size_t refused = ScanUnderPolicy(work, c, badChar, &scanned); refused != 0) {
-    return AnswerRefusedCharacter(control, badChar, refused, received, CtlError::BadValueStringChar,
+    return AnswerRefusedCharacter(control, badChar, refused, work, CtlError::BadValueStringChar,
                                   model::kEventValueError);
   }
   char normalized[kValueStringMax + 1];
@@ -232,7 +232,7 @@ std::int32_t CommitValueText(ControlHandle control, WindowHandle window, int num
     // The event code reads the new value in ValueString, as after a change of shape.
     Rt().LastError = 0;
     NOUCP(c, changed, sizeof changed, slot->scalar);
-    if (Rt().LastError == 0) changedFrom.emplace(*slot);
+    if (Rt().LastError == 0) changedFrom.emplace(*slot, c);
     errors.Note();
     if (!ReplaceRecordString(control, RecordString::ValueString, changed)) {
       return RaiseCtlError(CtlError::HostPointerNull);
