@@ -7,10 +7,13 @@
 #include "engine/assign.hpp"
 #include "engine/rt_state.hpp"
 #include "engine/words.hpp"
+#include "text/char_words.hpp"
 #include "text/text_state.hpp"
 
 namespace tarvex {
 namespace {
+
+using namespace charwords;
 
 // The significant part of a number text is at most this many characters.
 constexpr std::size_t kSignificantMax = 99;
@@ -27,51 +30,6 @@ bool IsBlank(char ch) {
                                     (std::uint64_t{1} << '\r') | (std::uint64_t{1} << '\n');
   const auto code = static_cast<unsigned char>(ch);
   return code <= ' ' && ((kBlanks >> code) & 1) != 0;
-}
-
-// ---- Eight characters at a time ------------------------------------------------------------
-// A character word holds eight characters, the first in its lowest byte. Tests on it flag a
-// byte by setting its high bit.
-
-constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
-constexpr std::uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7FULL;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-
-std::uint64_t LoadChars(const char* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-// Flags the bytes that are not zero (exactly: no carry crosses a byte).
-std::uint64_t NonZeroBytes(std::uint64_t x) {
-  return (((x & kLowSevenBits) + kLowSevenBits) | x) & kHighBits;
-}
-
-// Flags the bytes that are not '0'..'9': a high nibble other than 3, or a low nibble that
-// carries when 6 is added to it.
-std::uint64_t NonDigits(std::uint64_t x) {
-  const std::uint64_t highs = (x & 0xF0F0F0F0F0F0F0F0ULL) ^ 0x3030303030303030ULL;
-  const std::uint64_t lowsAboveNine =
-      ((x & 0x0F0F0F0F0F0F0F0FULL) + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL;
-  return NonZeroBytes(highs | lowsAboveNine);
-}
-
-// Flags the bytes equal to ch.
-std::uint64_t BytesEqual(std::uint64_t x, char ch) {
-  return NonZeroBytes(x ^ (kEachByte * static_cast<std::uint8_t>(ch))) ^ kHighBits;
-}
-
-// The first n bytes of a word (n at least 0; 8 or more means all).
-std::uint64_t FirstBytes(std::size_t n) {
-  return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
-}
-
-std::size_t FirstFlagged(std::uint64_t flags) {
-  return static_cast<std::size_t>(__builtin_ctzll(flags)) / 8;
-}
-std::size_t LastFlagged(std::uint64_t flags) {
-  return static_cast<std::size_t>(63 - __builtin_clzll(flags)) / 8;
 }
 
 // ---- The scan ------------------------------------------------------------------------------

@@ -108,6 +108,12 @@ const ValueCase kValueCases[] = {
     {"sign nibble zero", 'P', 3, 2, "123450", '.', "!123.45"},
     {"zoned", 'Z', 5, 2, "F0F0F1F2F3F4D5", '.', "-123.45"},
     {"zoned negative zero keeps its minus", 'Z', 2, 1, "F0F0D0", '.', "-0.0"},
+    {"15 digits, odd nibbles as they stand", 'P', 13, 2, "1234567890123A5F", '.',
+     "1234567890123.:5"},
+    {"16 digits", 'P', 14, 2, "01234567890123456D", '.', "-12345678901234.56"},
+    {"an odd nibble leads", 'P', 3, 0, "B00F", '.', ";00"},
+    {"the pad nibble is not a digit", 'P', 3, 1, "50123F", '.', "12.3"},
+    {"the pad nibble of a long number", 'P', 20, 0, "900000000000000000012F", '.', "12"},
 };
 
 TEST_F(NumberToTextTest, ValueTable) {

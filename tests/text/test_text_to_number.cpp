@@ -58,6 +58,12 @@ const ScanCase kScanCases[] = {
     {"byte above 0x7F", "\xff", '.', 1, nullptr},
     {"100 significant characters", kHundred, '.', 99, nullptr},
     {"100 significant characters after blanks and zeros", "  -00" + kHundred, '.', 104, nullptr},
+    {"point opens the second eight", "12345678.5", '.', 0, nullptr},
+    {"bad integer character in the second eight", "123456789x1.5", '.', 10, nullptr},
+    {"bad fraction character in the second eight", "1.12345678x", '.', 11, nullptr},
+    {"trailing zeros over three eights", "1.5" + std::string(20, '0'), '.', 0, "1.5"},
+    {"last fraction digit in the third eight", "0.0000000000000001000", '.', 0,
+     "0.0000000000000001"},
 };
 
 TEST_F(TextToNumberTest, ScanTable) {
@@ -139,6 +145,12 @@ const LoadCase kLoadCases[] = {
      std::string(37, '9') + "." + std::string(37, '8'), nullptr, 0},
     {"normalized text of 99 characters", Load::Truncating, 'P', 37, 37, 0, nullptr,
      "-" + std::string(98, '1'), nullptr, 27},
+    {"14 digits in one word", Load::Truncating, 'P', 12, 2, 1, nullptr, "-123456789012.345",
+     "012345678901234D", 0},
+    {"15 digits, rounding carry overflows", Load::Rounding, 'P', 13, 2, 1, nullptr,
+     "9999999999999.995", "000000000000000F", 81},
+    {"16 digits, rounding carry dropped", Load::Rounding, 'P', 15, 1, 0, nullptr,
+     "-999999999999999.95", "00000000000000000D", 0},
     {"98 integer digits into 37", Load::Truncating, 'P', 37, 0, 0, nullptr,
      std::string(61, '1') + std::string(37, '2'), nullptr, 0},
 };
