@@ -127,10 +127,10 @@ template <class Lanes, int C>
 // AddSameShapeWords for blocks of two words or more (at most five); by words, not digits, so
 // that the ways for wide shapes stay few.
 template <class Lanes>
-bool AddSameShapeWide(const RtObject& a, const RtObject& b, bool subtract, const RtObject& t) {
+[[gnu::always_inline]] inline bool AddSameShapeWide(const RtObject& a, const RtObject& b,
+                                                    bool subtract, const RtObject& t) {
   const int tot = TotLen(&t);
-  const int size = Lanes::kZoned ? tot : tot / 2 + 1;
-  switch ((size + 7) / 8) {
+  switch ((words::BlockShape<Lanes, 1>::SizeOf(tot) + 7) / 8) {
     case 2:
       return AddSameShapeWords<Lanes, 2>(a, b, subtract, t, tot);
     case 3:

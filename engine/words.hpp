@@ -512,9 +512,14 @@ struct BlockShape {
   int topBytes;
   std::uint64_t topMask;
 
+  // The bytes of a block of `tot` digits.
+  [[gnu::always_inline]] static int SizeOf(int tot) {
+    return Lanes::kZoned ? tot : static_cast<int>(static_cast<unsigned>(tot) / 2 + 1);
+  }
+
   // For `tot` digits, which take C words.
   [[gnu::always_inline]] explicit BlockShape(int tot)
-      : size(Lanes::kZoned ? tot : tot / 2 + 1), topBytes(size - 8 * (C - 1)) {
+      : size(SizeOf(tot)), topBytes(size - 8 * (C - 1)) {
     // Packed: the digits and the sign take tot + 1 of the block's nibbles, a pad nibble the rest.
     const int topBits = Lanes::kZoned ? 8 * topBytes : 4 * (tot + 1) - 64 * (C - 1);
     topMask = ~std::uint64_t{0} >> (64 - topBits);
@@ -538,7 +543,12 @@ template <class Lanes, int C>
 #pragma GCC unroll 5
   for (int k = 0; k < C - 1; ++k)
     d.w[k] = detail::LoadBigEndian(s + shape.size - 8 * (k + 1));
-  d.w[C - 1] = detail::LoadBigEndianPart(s, 0, shape.topBytes);
+  if constexpr (C == 1) {
+    d.w[0] = detail::LoadBigEndianPart(s, 0, shape.topBytes);
+  } else {
+    // The block's first eight bytes, less those of the word below.
+    d.w[C - 1] = detail::LoadBigEndian(s) >> (64 - 8 * shape.topBytes);
+  }
   std::uint8_t sign;
   bool odd = false;
   if constexpr (Lanes::kZoned) {
@@ -576,10 +586,15 @@ template <class Lanes, int C>
     d.w[0] |= sign;
   }
   std::uint8_t* s = t.Storage;
+  if constexpr (C == 1) {
+    detail::StoreBigEndianPart(s, 0, shape.topBytes, d.w[0]);
+  } else {
+    // Eight bytes, of which those of the word below are written again next.
+    detail::StoreBigEndian(s, d.w[C - 1] << (64 - 8 * shape.topBytes));
+  }
 #pragma GCC unroll 5
-  for (int k = 0; k < C - 1; ++k)
+  for (int k = C - 2; k >= 0; --k)
     detail::StoreBigEndian(s + shape.size - 8 * (k + 1), d.w[k]);
-  detail::StoreBigEndianPart(s, 0, shape.topBytes, d.w[C - 1]);
 }
 
 // ---- Binary values and base 10^16 limbs --------------------------------------------------
