@@ -177,10 +177,10 @@ words::DecimalWords<W> DigitRun(const char* p, int count) {
   return d;
 }
 
-// Loads the scanned number into value through the words: value's integer digits, with a 1
-// above them standing for the text's integer digits that do not fit (never all zeros: the
-// leading zeros are gone), and value's decimals, with one more, the first dropped digit, when
-// NPWCP rounds on it. TotLen(value) + 2 digits must fit W words.
+// Loads the scanned number into value through the words: value's integer digits and
+// decimals, with one decimal more, the first dropped digit, when NPWCP rounds on it; then a 1
+// above the integer digits stands for the text's integer digits that do not fit (never all
+// zeros: the leading zeros are gone). TotLen(value) + 2 digits must fit W words.
 template <int W>
 void LoadWordWide(const ScannedText& s, bool round, RtObject* value) {
   const int intLen = value->IntLen;
@@ -210,18 +210,24 @@ void LoadWordWide(const ScannedText& s, bool round, RtObject* value) {
       std::memset(digits + i, '0', 8);
     exact = DigitRun<W>(digits, keptInteger + decimals);
   }
-  if (integerDigits > intLen) {
-    const int above = intLen + decimals;
-    exact.w[above / 16] |= std::uint64_t{1} << (4 * (above % 16));
-  }
+  const bool dropsIntegerDigits = integerDigits > intLen;
   if (rounds) {
+    if (dropsIntegerDigits) {
+      const int above = intLen + decimals;
+      exact.w[above / 16] |= std::uint64_t{1} << (4 * (above % 16));
+    }
     const RoundModeScope halfUp(1);
     words::FitResult(exact, decimals, s.negative, value, words::ZeroRule::kWholeValue);
-  } else if (W == 1 && IsPacked(value) && TotLen(value) < 15) {
-    words::FitPackedWord(exact.w[0], decimals, s.negative, *value);
-  } else {
-    words::FitResult(exact, decimals, s.negative, value, words::ZeroRule::kWholeValue);
+    return;
   }
+  // Nothing is rounded, so only the text's own integer digits can overflow: FitResult's answer
+  // without its digit counting.
+  if (dropsIntegerDigits && Rt().OverflowCheck == 1) {
+    RtRaise(RtError::NumericOverflow);
+    return;
+  }
+  const bool zero = !dropsIntegerDigits && words::IsZero(exact);
+  words::Write(value, exact, zero || !s.negative ? kSignPositive : kSignNegative);
 }
 
 // The load for shapes beyond the words (the engine's widest temporaries): a row of the scanned
