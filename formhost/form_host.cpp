@@ -452,7 +452,7 @@ HostErrorCode FormHost::HostGetControlProperty(ControlHandle control, std::uint1
 }
 
 HostString FormHost::HostCreateString(ControlHandle control, const char* text) {
-  const HostString handle = strings_.Create(BoundedText(text), control);
+  const HostString handle = strings_.Create(BoundedView(text), control);
   MoveRecord(control);
   return handle;
 }

@@ -176,7 +176,8 @@ class FormHost : public VbHost {
   void MoveRecord(ControlHandle control);
   HostErrorCode SetProperty(ControlHandle control, std::uint16_t index, LongParam value);
   HostErrorCode GetProperty(ControlHandle control, std::uint16_t index, void* destination);
-  void ApplyStandardProperty(ControlHandle control, std::uint16_t code);
+  // What a standard property's new value changes in the control's window.
+  void ApplyStandardProperty(ControlEntry& entry, std::uint16_t code, const PropertyValue& value);
   // The window style of the control: the model's, with a border line when BorderStyle asks.
   std::uint32_t WindowStyle(ControlEntry& entry);
   // The host's own colours of an enabled control: its ForeColor and BackColor into the device

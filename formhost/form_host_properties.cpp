@@ -8,15 +8,15 @@
 
 namespace tarvex::formhost {
 
-void FormHost::ApplyStandardProperty(ControlHandle control, std::uint16_t code) {
-  ControlEntry* entry = Entry(control);
-  if (entry == nullptr) return;
+void FormHost::ApplyStandardProperty(ControlEntry& entry, std::uint16_t code,
+                                     const PropertyValue& value) {
   if (code == model::kStdPropText) {
-    const std::string* text = entry->properties.StandardText(code);
+    // A copy: the window's processing may set the text again.
+    const std::string* text = std::get_if<std::string>(&value);
     const std::string copy = text == nullptr ? std::string() : *text;
-    windows_.SendMessage(entry->window, WM_SETTEXT, 0, PointerParam(copy.c_str()));
+    windows_.SendMessage(entry.window, WM_SETTEXT, 0, PointerParam(copy.c_str()));
   }
-  if (code == model::kStdPropBorderStyle) windows_.SetStyle(entry->window, WindowStyle(*entry));
+  if (code == model::kStdPropBorderStyle) windows_.SetStyle(entry.window, WindowStyle(entry));
 }
 
 HostErrorCode FormHost::SetProperty(ControlHandle control, std::uint16_t index, LongParam value) {
@@ -24,8 +24,8 @@ HostErrorCode FormHost::SetProperty(ControlHandle control, std::uint16_t index, 
   ControlEntry* entry = Entry(control);
   if (p == nullptr || entry == nullptr) return kErrInvalidPropertyValue;
   if (p->IsStandard()) {
-    entry->properties.SetStandardArgument(*p, value);
-    ApplyStandardProperty(control, p->standardCode);
+    ApplyStandardProperty(*entry, p->standardCode,
+                          entry->properties.SetStandardArgument(*p, value));
     const auto result =
         static_cast<HostErrorCode>(CallControlProc(control, HostMsgSetProperty, index, value));
     if (ControlEntry* again = Entry(control)) {

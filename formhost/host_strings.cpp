@@ -7,18 +7,26 @@
 namespace tarvex::formhost {
 
 std::string BoundedText(const char* text) {
-  return text == nullptr ? std::string() : std::string(text, strnlen(text, kMaxHostString));
+  return std::string(BoundedView(text));
 }
 
-HostString HostStringTable::Create(std::string text, ControlHandle owner) {
+std::string_view BoundedView(const char* text) {
+  return text == nullptr ? std::string_view()
+                         : std::string_view(text, strnlen(text, kMaxHostString));
+}
+
+HostString HostStringTable::Create(std::string_view text, ControlHandle owner) {
   const HostString handle = nextString_++;
   assert(strings_.count(handle) == 0 && "a string handle is given out once");
   // Handles rise, so a new one goes at the end of the map.
   if (spare_.empty()) {
-    strings_.emplace_hint(strings_.end(), handle, Entry{std::move(text), owner, 0});
+    strings_.emplace_hint(strings_.end(), handle, Entry{std::string(text), owner, 0});
   } else {
     spare_.key() = handle;
-    spare_.mapped() = Entry{std::move(text), owner, 0};
+    Entry& entry = spare_.mapped();
+    entry.text.assign(text);  // into the released string's buffer
+    entry.owner = owner;
+    entry.locks = 0;
     strings_.insert(strings_.end(), std::move(spare_));
   }
   return handle;

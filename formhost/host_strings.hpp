@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/handles.hpp"
 
@@ -16,11 +17,13 @@ inline constexpr std::size_t kMaxHostString = 65535;
 
 // The text at a pointer the module passes, up to kMaxHostString characters; empty for null.
 std::string BoundedText(const char* text);
+// The same text in place.
+std::string_view BoundedView(const char* text);
 
 class HostStringTable {
  public:
   // A new string owned by a control; it lives until released or until its owner is destroyed.
-  HostString Create(std::string text, ControlHandle owner);
+  HostString Create(std::string_view text, ControlHandle owner);
   // The module's release of a string: the owner it had. Nothing when the handle names no live
   // string; such a release of a handle other than 0 is counted as bad.
   std::optional<ControlHandle> Release(HostString string);

@@ -159,7 +159,7 @@ void PropertyStore::StoreAtOffset(const PropertyDescription& property, LongParam
   const PropertyType type = KindOf(property).type;
   if (type == PropertyType::String) {
     const HostString old = Read32(at);
-    WriteLE(at, strings_.Create(BoundedText(ParamPointer<const char>(value)), owner_), 4);
+    WriteLE(at, strings_.Create(BoundedView(ParamPointer<const char>(value)), owner_), 4);
     // The host replaces the string it stored; the one it replaces is gone.
     if (old != 0) strings_.Take(old);
   } else {
@@ -215,11 +215,12 @@ const std::string* PropertyStore::StandardText(std::uint16_t code) const {
   return it == standard_.end() ? nullptr : std::get_if<std::string>(&it->second);
 }
 
-void PropertyStore::SetStandardArgument(const PropertyDescription& property, LongParam value) {
+const PropertyValue& PropertyStore::SetStandardArgument(const PropertyDescription& property,
+                                                        LongParam value) {
+  PropertyValue& stored = standard_[property.standardCode];
   switch (KindOf(property).type) {
-    case PropertyType::String: {
+    case PropertyType::String:
       // Into the stored text where there is one: its buffer is reused.
-      PropertyValue& stored = standard_[property.standardCode];
       if (std::string* text = std::get_if<std::string>(&stored)) {
         const char* given = ParamPointer<const char>(value);
         if (given == nullptr) {
@@ -231,21 +232,21 @@ void PropertyStore::SetStandardArgument(const PropertyDescription& property, Lon
         stored = BoundedText(ParamPointer<const char>(value));
       }
       break;
-    }
     case PropertyType::Color:
-      standard_[property.standardCode] = std::int64_t{Low32(value)};
+      stored = std::int64_t{Low32(value)};
       break;
     default:
-      standard_[property.standardCode] = std::int64_t{static_cast<std::int16_t>(LowWord(value))};
+      stored = std::int64_t{static_cast<std::int16_t>(LowWord(value))};
       break;
   }
+  return stored;
 }
 
 void PropertyStore::WriteReply(PropertyKind kind, const PropertyValue& value, void* destination) {
   auto* out = static_cast<std::uint8_t*>(destination);
   if (kind.type == PropertyType::String) {
     const std::string* text = std::get_if<std::string>(&value);
-    WriteLE(out, strings_.Create(text == nullptr ? std::string() : *text, owner_), 4);
+    WriteLE(out, strings_.Create(text == nullptr ? std::string_view() : *text, owner_), 4);
     return;
   }
   const std::int64_t* number = std::get_if<std::int64_t>(&value);

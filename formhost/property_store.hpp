@@ -72,7 +72,8 @@ class PropertyStore {
   const std::string* StandardText(std::uint16_t code) const;
   void SetStandard(std::uint16_t code, PropertyValue value) { standard_[code] = std::move(value); }
   // A standard property set by the module's argument of its type.
-  void SetStandardArgument(const PropertyDescription& property, LongParam value);
+  // Stores a standard property's argument of a set; the value it now holds.
+  const PropertyValue& SetStandardArgument(const PropertyDescription& property, LongParam value);
   // A value of the kind into destination, as a property read answers it: a string as a new
   // HostString, a number in its type's width.
   void WriteReply(PropertyKind kind, const PropertyValue& value, void* destination);
