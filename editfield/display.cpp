@@ -329,22 +329,23 @@ std::int32_t RefreshMethod(ControlHandle control, WindowHandle window) {
 std::int32_t SetValueString(ControlHandle control, WindowHandle window, LongParam longParam) {
   const char* received = ParamPointer<const char>(longParam);
   if (received == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
-  char text[kValueStringMax + 1];
-  CopyBounded(received, kValueStringMax, text);
   const CtlData* data = Host().HostDerefControl(control);
   if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
 
+  // The text stays the host's for the whole message; the commit and the refresh copy it at once.
   if (data->NumID != 0) {
     const std::int16_t numId = data->NumID;
     const CtlError check = SlotCheck(numId, data->ArrayDimension);
     if (check != CtlError::None) return RaiseCtlError(check);
     if (HasSlotFlag(*SlotAt(numId), slotflags::kRefreshInProgress)) {
-      return RefreshDisplay(control, window, numId, text);
+      return RefreshDisplay(control, window, numId, received);
     }
-    return CommitValueText(control, window, numId, text);
+    return CommitValueText(control, window, numId, received);
   }
 
   // No number: the text is only kept, in normalized form.
+  char text[kValueStringMax + 1];
+  CopyBounded(received, kValueStringMax, text);
   const char* normalized = "";
   ScanUnderPolicy(text, '.', BadCharPolicy::IgnoreChar, &normalized);
   char kept[kValueStringMax + 1];
