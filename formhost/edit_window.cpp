@@ -48,10 +48,8 @@ void WindowSystem::CopySelection(WindowHandle window) {
   SetClipboardText(std::string_view(w->text).substr(start, end - start));
 }
 
-std::int32_t WindowSystem::EditProc(WindowHandle window, std::uint16_t message,
+std::int32_t WindowSystem::EditProc(WindowHandle window, Window* w, std::uint16_t message,
                                     std::uint16_t wordParam, LongParam longParam) {
-  Window* w = Find(window);
-  if (w == nullptr) return 0;
   assert(SelectionInsideText(*w) && "the selection lies inside the window's text");
   // The text and the selection are asked for many times a keystroke: answered at once.
   switch (message) {

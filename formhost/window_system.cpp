@@ -85,7 +85,7 @@ std::int32_t WindowSystem::CallClassProc(WindowHandle window, std::uint16_t mess
                                          std::uint16_t wordParam, LongParam longParam) {
   Window* w = Find(window);
   if (w == nullptr) return 0;
-  if (w->editBehaviour) return EditProc(window, message, wordParam, longParam);
+  if (w->editBehaviour) return EditProc(window, w, message, wordParam, longParam);
   if (w->classProc != nullptr) return w->classProc(window, message, wordParam, longParam);
   return DefWindowProc(window, message, wordParam, longParam);
 }

@@ -254,8 +254,9 @@ class WindowSystem : public WindowsPlatform {
   // The edit window's invariant: its anchor and caret lie inside its text, which holds at
   // most kMaxWindowText characters.
   static bool SelectionInsideText(const Window& w);
-  std::int32_t EditProc(WindowHandle window, std::uint16_t message, std::uint16_t wordParam,
-                        LongParam longParam);
+  // The edit window's processing of a message to window, whose entry w the caller has found.
+  std::int32_t EditProc(WindowHandle window, Window* w, std::uint16_t message,
+                        std::uint16_t wordParam, LongParam longParam);
   // The edit window's other messages: editing, caret, focus, painting.
   std::int32_t EditMessage(WindowHandle window, Window* w, std::uint16_t message,
                            std::uint16_t wordParam, LongParam longParam);
