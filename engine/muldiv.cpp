@@ -1,8 +1,6 @@
 #include "engine/muldiv.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cstddef>
 #include <cstdint>
 
 #include "engine/forms.hpp"
@@ -87,7 +85,7 @@ constexpr std::uint64_t kTenTo15 = words::kTenTo16 / 10;
     return;
   }
   std::uint64_t high, middle, low;
-  words::SplitBinary(v, kTenTo15, &high, &middle, &low);
+  words::SplitBinary(v, 15, &high, &middle, &low);
   words::detail::StoreBigEndian(s + size - 8, (words::BinaryToBcdWord(low) << 4) | sign);
   words::detail::StoreBigEndianPart(s, std::max(0, size - 16), size - 8,
                                     words::BinaryToBcdWord(middle));
@@ -127,7 +125,7 @@ constexpr std::uint64_t kTenTo15 = words::kTenTo16 / 10;
   const int tot = TotLen(&t);
   std::uint8_t* s = t.Storage;
   std::uint64_t high = 0, middle = 0, low = words::Low(v);
-  if (v >= words::kTenTo16) words::SplitBinary(v, words::kTenTo16, &high, &middle, &low);
+  if (v >= words::kTenTo16) words::SplitBinary(v, 16, &high, &middle, &low);
   const std::uint64_t groups[5] = {low % words::kTenTo8, low / words::kTenTo8,
                                    middle % words::kTenTo8, middle / words::kTenTo8, high};
   for (int end = tot, g = 0; end > 0; end -= 8, ++g) {
@@ -172,18 +170,34 @@ constexpr std::uint64_t kTenTo15 = words::kTenTo16 / 10;
   });
 }
 
-// *kept = n / d, plus one when `roundUp` and the first digit dropped is 5 or more (the
-// remainder is at least half of d); false when that exceeds 128 bits.
-[[gnu::always_inline]] inline bool DivideRounded(const Uint256& n, Uint128 d, bool roundUp,
+// *kept = q, plus one when `roundUp` and the remainder r left by dividing by d is at least half
+// of d (the first digit dropped is 5 or more); false when that exceeds 128 bits.
+[[gnu::always_inline]] inline bool RoundQuotient(Uint128 q, Uint128 r, Uint128 d, bool roundUp,
                                                  Uint128* kept) {
-  Uint128 q, r;
-  if (!words::Divide(n, d, &q, &r)) return false;
   if (roundUp && r >= d - r) {
     if (q == ~Uint128{0}) return false;
     ++q;
   }
   *kept = q;
   return true;
+}
+
+// *kept = n / d, rounded as RoundQuotient says; false when that exceeds 128 bits.
+[[gnu::always_inline]] inline bool DivideRounded(const Uint256& n, Uint128 d, bool roundUp,
+                                                 Uint128* kept) {
+  Uint128 q, r;
+  return words::Divide(n, d, &q, &r) && RoundQuotient(q, r, d, roundUp, kept);
+}
+
+// DivideRounded by 10^k (1 <= k <= 38): by multiplications when 10^k fits a limb.
+[[gnu::always_inline]] inline bool DropDigitsRounded(const Uint256& n, int k, bool roundUp,
+                                                     Uint128* kept) {
+  if (k > words::kMaxPowerOfTen64)
+    return DivideRounded(n, words::kPowersOfTen128[k], roundUp, kept);
+  Uint128 q;
+  std::uint64_t r;
+  return words::DivideByPowerOfTen(n, k, &q, &r) &&
+         RoundQuotient(q, r, words::kPowersOfTen128[k], roundUp, kept);
 }
 
 // *scaled = v * 10^shift when that FitsDigits for `tot`.
@@ -215,8 +229,7 @@ bool ScaleUp(Uint128 v, int shift, int tot, Uint128* scaled) {
   const int drop = a->Precision + b->Precision - t->Precision;  // product digits right of t
   Uint128 kept;
   if (drop > 0) {
-    if (drop > words::kMaxPowerOfTen128 ||
-        !DivideRounded(product, words::kPowersOfTen128[drop], roundUp, &kept)) {
+    if (drop > words::kMaxPowerOfTen128 || !DropDigitsRounded(product, drop, roundUp, &kept)) {
       return false;
     }
   } else if ((product.w[3] | product.w[2]) != 0 ||
@@ -279,9 +292,7 @@ bool DivideWithRemainderInBinary(const RtObject* a, const RtObject* b, RtObject*
   if (drop > words::kMaxPowerOfTen128) {
     // Below 2^128 < 10^39: nothing is kept.
   } else if (drop > 0) {
-    Uint128 dropped;
-    words::Divide({{words::Low(remainder), words::High(remainder), 0, 0}},
-                  words::kPowersOfTen128[drop], &kept, &dropped);
+    DropDigitsRounded({{words::Low(remainder), words::High(remainder), 0, 0}}, drop, false, &kept);
   } else if (!ScaleUp(remainder, -drop, TotLen(r), &kept)) {
     return false;
   }

@@ -63,6 +63,77 @@ inline void DivideWide(Uint128 n, std::uint64_t d, std::uint64_t* q, std::uint64
   return {{Low(p00), Low(middle), Low(upper), High(upper)}};
 }
 
+inline constexpr int kMaxPowerOfTen64 = 19;
+
+// Dividing by a power of ten that fits a limb is a multiplication by its precomputed
+// reciprocal and a correction of at most two steps (Moller and Granlund, "Improved division by
+// invariant integers"): the divisor shifted until its top bit is set, and
+// floor((2^128 - 1) / divisor) - 2^64.
+struct PowerOfTenReciprocal {
+  std::uint64_t divisor;
+  std::uint64_t reciprocal;
+  int shift;
+};
+inline constexpr std::array<PowerOfTenReciprocal, kMaxPowerOfTen64 + 1> kPowerOfTenReciprocals =
+    [] {
+      std::array<PowerOfTenReciprocal, kMaxPowerOfTen64 + 1> r{};
+      for (int k = 1; k <= kMaxPowerOfTen64; ++k) {
+        const auto power = static_cast<std::uint64_t>(kPowersOfTen128[k]);
+        int shift = 0;
+        while (((power << shift) >> 63) == 0)
+          ++shift;
+        const std::uint64_t divisor = power << shift;
+        r[k] = {divisor, static_cast<std::uint64_t>(~Uint128{0} / divisor - (Uint128{1} << 64)),
+                shift};
+      }
+      return r;
+    }();
+
+// (high * 2^64 + low) / 10^k and its remainder, for 1 <= k <= kMaxPowerOfTen64 and high below
+// 10^k.
+[[gnu::always_inline]] inline void DivideWideByPowerOfTen(std::uint64_t high, std::uint64_t low,
+                                                          int k, std::uint64_t* q,
+                                                          std::uint64_t* r) {
+  const PowerOfTenReciprocal& p = kPowerOfTenReciprocals[k];
+  if (p.shift != 0) {
+    high = (high << p.shift) | (low >> (64 - p.shift));
+    low <<= p.shift;
+  }
+  const Uint128 estimate = static_cast<Uint128>(p.reciprocal) * high + Join(high, low);
+  std::uint64_t quotient = High(estimate) + 1;
+  std::uint64_t remainder = low - quotient * p.divisor;
+  if (remainder > Low(estimate)) {
+    --quotient;
+    remainder += p.divisor;
+  }
+  if (remainder >= p.divisor) {
+    ++quotient;
+    remainder -= p.divisor;
+  }
+  *q = quotient;
+  *r = remainder >> p.shift;
+}
+
+// n / 10^k and n % 10^k for 1 <= k <= kMaxPowerOfTen64, when the quotient is below 2^128; false
+// (nothing written) otherwise.
+[[gnu::always_inline]] inline bool DivideByPowerOfTen(const Uint256& n, int k, Uint128* quotient,
+                                                      std::uint64_t* remainder) {
+  const auto power = static_cast<std::uint64_t>(kPowersOfTen128[k]);
+  if ((n.w[3] | n.w[2] | n.w[1]) == 0) {
+    // One machine division: as quick, and shorter.
+    *quotient = n.w[0] / power;
+    *remainder = n.w[0] % power;
+    return true;
+  }
+  if (n.w[3] != 0 || n.w[2] >= power) return false;
+  std::uint64_t q1 = 0, q0, r = n.w[2];
+  if ((r | n.w[1]) != 0) DivideWideByPowerOfTen(r, n.w[1], k, &q1, &r);
+  DivideWideByPowerOfTen(r, n.w[0], k, &q0, &r);
+  *quotient = Join(q1, q0);
+  *remainder = r;
+  return true;
+}
+
 namespace detail {
 
 // (*r * 2^64 + u) / d for *r < d and d's top bit set, so that the quotient fits a limb; *r

@@ -645,21 +645,22 @@ struct Limbs {
          BinaryToBcd(static_cast<std::uint32_t>(v % kTenTo8));
 }
 
-// v = (*high * 10^16 + *middle) * unit + *low for unit 10^15 or 10^16: *high stays below 10^8.
-[[gnu::always_inline]] inline void SplitBinary(Uint128 v, std::uint64_t unit, std::uint64_t* high,
+// v = (*high * 10^16 + *middle) * 10^unitDigits + *low for unitDigits 15 or 16: *high stays
+// below 10^8.
+[[gnu::always_inline]] inline void SplitBinary(Uint128 v, int unitDigits, std::uint64_t* high,
                                                std::uint64_t* middle, std::uint64_t* low) {
-  // v / unit in one machine division, or two when High(v) is not below the divisor.
-  std::uint64_t upperHigh = 0, upperLow;
-  if (High(v) < unit) {
-    DivideWide(v, unit, &upperLow, low);
-  } else {
-    upperHigh = High(v) / unit;
-    DivideWide(Join(High(v) % unit, Low(v)), unit, &upperLow, low);
+  const auto unit = static_cast<std::uint64_t>(kPowersOfTen128[unitDigits]);
+  // v / unit in one wide division, or two when High(v) is not below the divisor.
+  std::uint64_t upperHigh = 0, upperLow, rest = High(v);
+  if (rest >= unit) {
+    upperHigh = rest / unit;
+    rest %= unit;
   }
+  DivideWideByPowerOfTen(rest, Low(v), unitDigits, &upperLow, low);
   *high = 0;
   *middle = upperLow;
   if (upperHigh != 0 || upperLow >= kTenTo16) {
-    DivideWide(Join(upperHigh, upperLow), kTenTo16, high, middle);
+    DivideWideByPowerOfTen(upperHigh, upperLow, 16, high, middle);
   }
 }
 
@@ -672,7 +673,7 @@ template <int W>
     return out;
   }
   std::uint64_t high, middle, low;
-  SplitBinary(v, kTenTo16, &high, &middle, &low);
+  SplitBinary(v, 16, &high, &middle, &low);
   out.w[0] = BinaryToBcdWord(low);
   if constexpr (W > 1) out.w[1] = BinaryToBcdWord(middle);
   if constexpr (W > 2) out.w[2] = BinaryToBcdWord(high);

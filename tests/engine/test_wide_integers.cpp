@@ -114,5 +114,39 @@ TEST(WideIntegers, DivideMatchesLongDivision) {
   }
 }
 
+TEST(WideIntegers, DivideByPowerOfTenMatchesLongDivision) {
+  std::mt19937_64 random(10);
+  for (int k = 1; k <= kMaxPowerOfTen64; ++k) {
+    const Uint128 p = kPowersOfTen128[k];
+    const auto check = [&](const Uint256& n, const char* what) {
+      Uint128 q = 7, wantQ, wantR;
+      std::uint64_t r = 7;
+      const bool fits = DivideBitByBit(n, p, &wantQ, &wantR);
+      ASSERT_EQ(DivideByPowerOfTen(n, k, &q, &r), fits) << what << " by 10^" << k;
+      if (fits) {
+        EXPECT_TRUE(q == wantQ && r == wantR) << what << " by 10^" << k;
+      }
+    };
+    const std::uint64_t most = ~std::uint64_t{0};
+    const auto below = static_cast<std::uint64_t>(p - 1);
+    check({{0, 0, 0, 0}}, "zero");
+    check({{static_cast<std::uint64_t>(p) - 1, 0, 0, 0}}, "10^k - 1");
+    check({{static_cast<std::uint64_t>(p), 0, 0, 0}}, "10^k");
+    check({{most, 0, 0, 0}}, "2^64 - 1");
+    check({{most, most, below, 0}}, "the largest quotient");
+    check({{0, 0, below + 1, 0}}, "a quotient of 2^128");
+    for (int i = 0; i < 5000; ++i) {
+      const Uint128 q = RandomValue(random, static_cast<int>(random() % 129));
+      Uint256 n = MultiplyFull(q, p);
+      const std::uint64_t rest = random() % static_cast<std::uint64_t>(p);
+      const Uint128 lowSum = Join(n.w[1], n.w[0]) + rest;
+      if (lowSum < rest && ++n.w[2] == 0) ++n.w[3];
+      n.w[0] = Low(lowSum);
+      n.w[1] = High(lowSum);
+      check(n, "a product plus a remainder");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarvex::words
