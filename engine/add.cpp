@@ -194,16 +194,28 @@ template <class Lanes>
                    words::ZeroRule::kWholeValue);
 }
 
-// t := t + x (x's sign turned round when `subtract`) for operands of every shape, with RoundMode
-// `mode`. Kept out of line so that the ways for one shape stay short.
-[[gnu::noinline]] RtObject* AddInPlaceAnyShape(const char* mnemonic, std::uint16_t mode,
-                                               bool subtract, const RtObject* x, RtObject* t) {
-  OperationScope op(mnemonic);
+// An add or subtract routine: its mnemonic, whether it subtracts, and its RoundMode (the
+// caller's, for the routines that take it).
+struct AddRoutine {
+  const char* mnemonic;
+  bool subtract;
+  bool callersMode;
+  std::uint16_t mode;
+
+  std::uint16_t RoundMode() const { return callersMode ? Rt().RoundMode : mode; }
+};
+
+// t := t + x, or t - x, by the routine, for operands of every shape. Kept out of line so that
+// the ways for one shape stay short.
+[[gnu::noinline]] RtObject* AddInPlaceAnyShape(const AddRoutine& routine, const RtObject* x,
+                                               RtObject* t) {
+  OperationScope op(routine.mnemonic);
+  const bool subtract = routine.subtract;
   if (!HasDigits(t) || !HasDigits(x)) {
     RtRaise(RtError::NullInternalPointer);
     return t;
   }
-  RoundModeScope rounding(mode);
+  RoundModeScope rounding(routine.RoundMode());
   if (FitsOnePackedWord(*t, *x, *t)) {
     const RtObject tv = *t, xv = *x;
     std::uint64_t sum;
@@ -218,11 +230,13 @@ template <class Lanes>
   return subtract ? reference::NSPN(x, t) : reference::NAPN(x, t);
 }
 
-// t := a + b (b's sign turned round when `subtract`) for operands of every shape, with RoundMode
-// `mode`. Kept out of line so that the ways for one shape stay short.
-[[gnu::noinline]] RtObject* AddIntoAnyShape(const char* mnemonic, std::uint16_t mode, bool subtract,
-                                            const RtObject* a, const RtObject* b, RtObject* t) {
-  OperationScope op(mnemonic);
+// t := a + b, or a - b, by the routine, for operands of every shape. Kept out of line so that
+// the ways for one shape stay short.
+[[gnu::noinline]] RtObject* AddIntoAnyShape(const AddRoutine& routine, const RtObject* a,
+                                            const RtObject* b, RtObject* t) {
+  OperationScope op(routine.mnemonic);
+  const bool subtract = routine.subtract;
+  const std::uint16_t mode = routine.RoundMode();
   if (HasDigits(t) && HasDigits(a) && HasDigits(b)) {
     RoundModeScope rounding(mode);
     if (FitsOnePackedWord(*a, *b, *t)) {
@@ -239,7 +253,7 @@ template <class Lanes>
     }
     if (AddIntoWordWide(a, b, subtract, t)) return t;
   }
-  return ThroughWidestTemporary(mnemonic, mode, subtract ? NSPN : NAPN, a, b, t);
+  return ThroughWidestTemporary(routine.mnemonic, mode, subtract ? NSPN : NAPN, a, b, t);
 }
 
 // The same-shape way for kTot digits of one word, or (kTot 0) for any wider shape.
@@ -256,39 +270,41 @@ template <class Lanes, int kTot>
 // The in-place and three-operand routines for operands of one format and shape: the same-shape
 // way, which raises nothing, and the way for every shape when it declines.
 template <class Lanes, int kTot>
-RtObject* AddInPlaceOneShape(const char* mnemonic, std::uint16_t mode, bool subtract,
-                             const RtObject* x, RtObject* t) {
-  if (!AddOneShape<Lanes, kTot>(*t, *x, subtract, *t)) {
-    return AddInPlaceAnyShape(mnemonic, mode, subtract, x, t);
+RtObject* AddInPlaceOneShape(const AddRoutine& routine, const RtObject* x, RtObject* t) {
+  if (!AddOneShape<Lanes, kTot>(*t, *x, routine.subtract, *t)) {
+    return AddInPlaceAnyShape(routine, x, t);
   }
   PassQuietOperation();
   return t;
 }
 template <class Lanes, int kTot>
-RtObject* AddIntoOneShape(const char* mnemonic, std::uint16_t mode, bool subtract,
-                          const RtObject* a, const RtObject* b, RtObject* t) {
-  if (!AddOneShape<Lanes, kTot>(*a, *b, subtract, *t)) {
-    return AddIntoAnyShape(mnemonic, mode, subtract, a, b, t);
+RtObject* AddIntoOneShape(const AddRoutine& routine, const RtObject* a, const RtObject* b,
+                          RtObject* t) {
+  if (!AddOneShape<Lanes, kTot>(*a, *b, routine.subtract, *t)) {
+    return AddIntoAnyShape(routine, a, b, t);
   }
   PassQuietOperation();
   return t;
 }
 
 struct OneShapeWays {
-  RtObject* (*inPlace)(const char* mnemonic, std::uint16_t mode, bool subtract, const RtObject* x,
-                       RtObject* t);
-  RtObject* (*into)(const char* mnemonic, std::uint16_t mode, bool subtract, const RtObject* a,
-                    const RtObject* b, RtObject* t);
+  RtObject* (*inPlace)(const AddRoutine& routine, const RtObject* x, RtObject* t);
+  RtObject* (*into)(const AddRoutine& routine, const RtObject* a, const RtObject* b, RtObject* t);
 };
+
+// The digits of a shape with a way of its own: one word's; 0 for the way of all wider shapes.
+template <class Lanes>
+constexpr int OwnWayDigits(int tot) {
+  return tot <= Lanes::kMaxDigitsInOneWord ? tot : 0;
+}
 
 // The ways for each number of digits of the format of Lanes: a way of its own for each shape of
 // one word (its loads, stores and masks fixed), one for all wider shapes.
 template <class Lanes, int... kTot>
 constexpr std::array<OneShapeWays, sizeof...(kTot)> OneShapeWaysByDigits(
     std::integer_sequence<int, kTot...>) {
-  return {OneShapeWays{&AddInPlaceOneShape < Lanes, kTot <= Lanes::kMaxDigitsInOneWord ? kTot : 0 >,
-                       &AddIntoOneShape < Lanes,
-                       kTot <= Lanes::kMaxDigitsInOneWord ? kTot : 0 > }...};
+  return {OneShapeWays{&AddInPlaceOneShape<Lanes, OwnWayDigits<Lanes>(kTot)>,
+                       &AddIntoOneShape<Lanes, OwnWayDigits<Lanes>(kTot)>}...};
 }
 template <class Lanes>
 constexpr auto kOneShapeWays =
@@ -325,23 +341,31 @@ constexpr auto kOneShapeWays =
                     : &kOneShapeWays<words::PackedLanes>[tot];
 }
 
-// t := t + x (x's sign turned round when `subtract`) with RoundMode `mode`.
-RtObject* AddInPlace(const char* mnemonic, std::uint16_t mode, bool subtract, const RtObject* x,
-                     RtObject* t) {
-  if (const OneShapeWays* ways = WaysForOneShape(t, x, t)) {
-    return ways->inPlace(mnemonic, mode, subtract, x, t);
-  }
-  return AddInPlaceAnyShape(mnemonic, mode, subtract, x, t);
+// t := t + x, or t - x, by the routine.
+[[gnu::always_inline]] inline RtObject* AddInPlace(const AddRoutine& routine, const RtObject* x,
+                                                   RtObject* t) {
+  if (const OneShapeWays* ways = WaysForOneShape(t, x, t)) return ways->inPlace(routine, x, t);
+  return AddInPlaceAnyShape(routine, x, t);
 }
 
-// t := a + b (b's sign turned round when `subtract`) with RoundMode `mode`.
-RtObject* AddInto(const char* mnemonic, std::uint16_t mode, bool subtract, const RtObject* a,
-                  const RtObject* b, RtObject* t) {
-  if (const OneShapeWays* ways = WaysForOneShape(a, b, t)) {
-    return ways->into(mnemonic, mode, subtract, a, b, t);
-  }
-  return AddIntoAnyShape(mnemonic, mode, subtract, a, b, t);
+// t := a + b, or a - b, by the routine.
+[[gnu::always_inline]] inline RtObject* AddInto(const AddRoutine& routine, const RtObject* a,
+                                                const RtObject* b, RtObject* t) {
+  if (const OneShapeWays* ways = WaysForOneShape(a, b, t)) return ways->into(routine, a, b, t);
+  return AddIntoAnyShape(routine, a, b, t);
 }
+
+// The routines: NAPN and NSPN round as the caller's RoundMode says, the others as their names.
+constexpr AddRoutine kNAPN{"NAPN", false, true, 0};
+constexpr AddRoutine kNSPN{"NSPN", true, true, 0};
+constexpr AddRoutine kNADN{"NADN", false, false, 0};
+constexpr AddRoutine kNARN{"NARN", false, false, 1};
+constexpr AddRoutine kNSUN{"NSUN", true, false, 0};
+constexpr AddRoutine kNSRN{"NSRN", true, false, 1};
+constexpr AddRoutine kNADNN{"NADNN", false, false, 0};
+constexpr AddRoutine kNARNN{"NARNN", false, false, 1};
+constexpr AddRoutine kNSUNN{"NSUNN", true, false, 0};
+constexpr AddRoutine kNSRNN{"NSRNN", true, false, 1};
 
 }  // namespace
 
@@ -349,38 +373,38 @@ RtObject* AddInto(const char* mnemonic, std::uint16_t mode, bool subtract, const
 // first dropped digit; a zero result is positive unless its non-zero digits fell left of t under
 // OverflowCheck 0. On overflow under OverflowCheck 1, or without digits, t is unchanged.
 RtObject* NAPN(const RtObject* x, RtObject* t) {
-  return AddInPlace("NAPN", Rt().RoundMode, false, x, t);
+  return AddInPlace(kNAPN, x, t);
 }
 
 // t - x: t + x with x's sign turned round.
 RtObject* NSPN(const RtObject* x, RtObject* t) {
-  return AddInPlace("NSPN", Rt().RoundMode, true, x, t);
+  return AddInPlace(kNSPN, x, t);
 }
 
 RtObject* NADN(const RtObject* x, RtObject* t) {
-  return AddInPlace("NADN", 0, false, x, t);
+  return AddInPlace(kNADN, x, t);
 }
 RtObject* NARN(const RtObject* x, RtObject* t) {
-  return AddInPlace("NARN", 1, false, x, t);
+  return AddInPlace(kNARN, x, t);
 }
 RtObject* NSUN(const RtObject* x, RtObject* t) {
-  return AddInPlace("NSUN", 0, true, x, t);
+  return AddInPlace(kNSUN, x, t);
 }
 RtObject* NSRN(const RtObject* x, RtObject* t) {
-  return AddInPlace("NSRN", 1, true, x, t);
+  return AddInPlace(kNSRN, x, t);
 }
 
 RtObject* NADNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return AddInto("NADNN", 0, false, a, b, t);
+  return AddInto(kNADNN, a, b, t);
 }
 RtObject* NARNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return AddInto("NARNN", 1, false, a, b, t);
+  return AddInto(kNARNN, a, b, t);
 }
 RtObject* NSUNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return AddInto("NSUNN", 0, true, a, b, t);
+  return AddInto(kNSUNN, a, b, t);
 }
 RtObject* NSRNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return AddInto("NSRNN", 1, true, a, b, t);
+  return AddInto(kNSRNN, a, b, t);
 }
 
 }  // namespace tarvex
