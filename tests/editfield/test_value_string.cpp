@@ -277,6 +277,15 @@ TEST_F(ValueString, EventCodeThatWritesBackIsCommittedInFull) {
   EXPECT_EQ(SlotAt(1)->SlotFlags & slotflags::kRefreshInProgress, 0);
 }
 
+TEST_F(ValueString, EventCodeThatChangesTheDecimalCharacterIsShownWithIt) {
+  Control& a = Add("A");
+  // The number stays as it is; only the character its value text is written with changes.
+  a.On("ValueChange", [&](EventArgs&) { a.Set("Mask", std::string("[DV,][DP,]")); });
+  a.Set("ValueString", std::string("12.5"));
+  EXPECT_EQ(a.GetString("ValueString"), "12,50");
+  EXPECT_EQ(a.DisplayText(), "12,50");
+}
+
 TEST_F(ValueString, EventCodeThatRemovesItsControlEndsTheCycle) {
   struct Case {
     const char* event;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,24 @@ TEST(FormHostRecords, ARecordMovesAfterAServiceCallOnlyWhenAsked) {
     EXPECT_EQ(std::memcmp(&before, host.Record(c), sizeof before), 0) << moving;
     host.HostDestroyString(text);
   }
+}
+
+TEST(HostStrings, AStringMadeAfterARelease) {
+  HostStringTable strings;
+  const HostString first = strings.Create("a text longer than a short string's buffer", 1);
+  ASSERT_NE(strings.Lock(first), nullptr);
+  EXPECT_EQ(strings.Release(first), std::optional<ControlHandle>(1));
+  // The next string takes the released one's place: its own handle, text and owner.
+  const HostString second = strings.Create("7", 2);
+  EXPECT_GT(second, first);
+  EXPECT_EQ(strings.Find(first), nullptr);
+  ASSERT_NE(strings.Find(second), nullptr);
+  EXPECT_EQ(*strings.Find(second), "7");
+  strings.ReleaseOwnedBy(1);
+  EXPECT_EQ(strings.Live(), 1u);
+  strings.ReleaseOwnedBy(2);
+  EXPECT_EQ(strings.Live(), 0u);
+  EXPECT_EQ(strings.BadReleases(), 0);
 }
 
 class FormHostTest : public ::testing::Test {

@@ -166,6 +166,31 @@ TEST_F(WindowSystemTest, PostedMessagesArriveInOrderAndDieWithTheirWindow) {
   EXPECT_EQ(order, (std::vector<std::uint16_t>{WM_USER + 1, WM_USER + 3}));
 }
 
+TEST_F(WindowSystemTest, AHandlerThatDestroysItsWindowLeavesNothingBehind) {
+  int delivered = 0;
+  WindowHandle w = 0;
+  w = windows.CreateWindowWithHandler(
+      kEditClass, 0, 0, 1,
+      [&](WindowHandle to, std::uint16_t m, std::uint16_t wp, LongParam lp) {
+        if (m == WM_USER + 1) {
+          ++delivered;
+          windows.DestroyWindow(to);
+          return 7;  // the handler returns after its window is gone
+        }
+        return windows.CallClassProc(to, m, wp, lp);
+      },
+      Rect{0, 0, 160, 24});
+  windows.SendMessage(w, WM_SETTEXT, 0, PointerParam("12.50"));
+  char text[16] = "";
+  ASSERT_EQ(windows.GetWindowText(w, text, sizeof text), 5);  // the window was just looked up
+  EXPECT_EQ(windows.SendMessage(w, WM_USER + 1, 0, 0), 7);
+  EXPECT_FALSE(windows.IsWindow(w));
+  EXPECT_EQ(windows.SendMessage(w, WM_USER + 1, 0, 0), 0);
+  EXPECT_EQ(windows.GetWindowText(w, text, sizeof text), 0);
+  EXPECT_STREQ(text, "");
+  EXPECT_EQ(delivered, 1);
+}
+
 TEST_F(WindowSystemTest, FocusMovesLossBeforeGain) {
   std::vector<std::pair<WindowHandle, std::uint16_t>> order;
   auto recorder = [&](WindowHandle w, std::uint16_t m, std::uint16_t wp, LongParam lp) {
