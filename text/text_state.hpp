@@ -10,10 +10,10 @@ namespace tarvex {
 inline constexpr int kNormalizedTextMax = 101;
 
 // The scan copies a text's significant characters to kScanTextAt of its area and makes the
-// normalized text there, "-" and "0" going in front. A word of slack on each side lets every
-// read of eight characters stay inside the area.
-inline constexpr int kScanTextAt = 10;
-inline constexpr int kScanAreaSize = kScanTextAt + kNormalizedTextMax + 1 + 8;
+// normalized text there, "-" and "0" going in front. Sixteen characters of slack on each side
+// let every read of sixteen characters stay inside the area.
+inline constexpr int kScanTextAt = 18;
+inline constexpr int kScanAreaSize = kScanTextAt + kNormalizedTextMax + 1 + 16;
 
 // A load row holds a guard digit, the integer digits (the value's or the text's, whichever
 // are more) and the fraction digits (likewise). Engine temporaries reach 127 digits a side.

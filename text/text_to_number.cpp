@@ -17,9 +17,9 @@ using namespace charwords;
 
 // The significant part of a number text is at most this many characters.
 constexpr std::size_t kSignificantMax = 99;
-static_assert(kScanTextAt >= 8 + 2, "room for \"-0\" and a word of slack before the copy");
-static_assert(kScanAreaSize >= kScanTextAt + static_cast<int>(kSignificantMax) + 8,
-              "a word of slack after the longest copy");
+static_assert(kScanTextAt >= 16 + 2, "room for \"-0\" and sixteen characters of slack before");
+static_assert(kScanAreaSize >= kScanTextAt + static_cast<int>(kSignificantMax) + 16,
+              "sixteen characters of slack after the longest copy");
 
 constexpr std::uint8_t kZonePositive = 0xF0;
 constexpr std::uint8_t kZoneNegative = 0xD0;
@@ -89,8 +89,8 @@ struct ScannedText {
   }
   if (text[last] == '-' || text[last] == '+') end = last;
 
-  // From here on the characters are read from the copy, eight at a time; offset i of the copy
-  // is position first + i + 1 of the text.
+  // From here on the characters are read from the copy, sixteen at a time; offset i of the
+  // copy is position first + i + 1 of the text.
   const std::size_t count = end - first;
   std::memcpy(copy, text + first, count);
 
@@ -98,33 +98,40 @@ struct ScannedText {
   // digit.
   std::size_t pointAt = count;
   std::size_t badInteger = 0;
-  for (std::size_t at = 0; at < count; at += 8) {
-    const std::uint64_t chars = LoadChars(copy + at);
-    const std::uint64_t inText = FirstBytes(count - at);
-    std::uint64_t bad = NonDigits(chars) & inText;
-    const std::uint64_t points = BytesEqual(chars, point) & inText;
+  std::size_t at = 0;
+  CharClasses block{0, 0, 0};
+  for (; at < count; at += kBlockChars) {
+    block = ClassifyBlock(copy + at, point);
+    const std::uint32_t inText = FirstChars(count - at);
+    std::uint32_t bad = block.nonDigits & inText;
+    const std::uint32_t points = block.points & inText;
     if (points != 0) {
-      const std::size_t found = FirstFlagged(points);
-      bad &= FirstBytes(found);
+      const std::size_t found = FirstSet(points);
+      bad &= FirstChars(found);
       pointAt = at + found;
     }
-    if (bad != 0) badInteger = at + LastFlagged(bad) + 1;
+    if (bad != 0) badInteger = at + LastSet(bad) + 1;
     if (points != 0) break;
   }
   if (badInteger != 0) return refuse(first + badInteger);
 
-  // The fraction reports its first character that is not a digit and loses its trailing zeros.
+  // The fraction, from the rest of the point's block on, reports its first character that is
+  // not a digit and loses its trailing zeros.
   char* normalizedEnd = copy + pointAt;
   int fractionDigits = 0;
   if (pointAt < count) {
     std::size_t lastKept = pointAt;  // the last fraction character other than '0', if any
-    for (std::size_t at = pointAt + 1; at < count; at += 8) {
-      const std::uint64_t chars = LoadChars(copy + at);
-      const std::uint64_t inText = FirstBytes(count - at);
-      const std::uint64_t bad = NonDigits(chars) & inText;
-      if (bad != 0) return refuse(first + at + FirstFlagged(bad) + 1);
-      const std::uint64_t kept = NonZeroBytes(chars ^ (kEachByte * '0')) & inText;
-      if (kept != 0) lastKept = at + LastFlagged(kept);
+    std::uint32_t fraction = ~FirstChars(pointAt - at + 1);
+    for (;;) {
+      const std::uint32_t inText = FirstChars(count - at) & fraction;
+      const std::uint32_t bad = block.nonDigits & inText;
+      if (bad != 0) return refuse(first + at + FirstSet(bad) + 1);
+      const std::uint32_t kept = block.nonZeros & inText;
+      if (kept != 0) lastKept = at + LastSet(kept);
+      at += kBlockChars;
+      if (at >= count) break;
+      block = ClassifyBlock(copy + at, point);
+      fraction = ~std::uint32_t{0};
     }
     fractionDigits = static_cast<int>(lastKept - pointAt);
     if (fractionDigits > 0) normalizedEnd = copy + lastKept + 1;
@@ -152,16 +159,6 @@ struct ScannedText {
 
 // ---- The load ------------------------------------------------------------------------------
 
-// The n digits before `end` (n in 1..16) as one BCD word; reads seven characters before the
-// first of them.
-[[gnu::always_inline]] inline std::uint64_t DigitWordBefore(const char* end, int n) {
-  const auto* e = reinterpret_cast<const std::uint8_t*>(end);
-  const std::uint64_t low = words::detail::BytesToNibbles(words::detail::LoadBigEndian(e - 8));
-  const std::uint64_t high =
-      n > 8 ? words::detail::BytesToNibbles(words::detail::LoadBigEndian(e - 16)) : 0;
-  return (low | (high << 32)) & (~std::uint64_t{0} >> (64 - 4 * n));
-}
-
 // Copies n characters eight at a time, reading and writing up to seven more.
 void CopyInWords(char* to, const char* from, int n) {
   for (int i = 0; i < n; i += 8)
@@ -173,7 +170,7 @@ template <int W>
 words::DecimalWords<W> DigitRun(const char* p, int count) {
   words::DecimalWords<W> d{};
   for (int k = 0; k < W && count > 16 * k; ++k)
-    d.w[k] = DigitWordBefore(p + count - 16 * k, std::min(16, count - 16 * k));
+    d.w[k] = DigitsBefore(p + count - 16 * k, std::min(16, count - 16 * k));
   return d;
 }
 
@@ -195,15 +192,15 @@ void LoadWordWide(const ScannedText& s, bool round, RtObject* value) {
     // them at once and squeeze the point's nibble out.
     const int below = keptFraction + 1;  // nibbles from the point down
     const std::uint64_t run =
-        DigitWordBefore(s.integer + s.integerDigits + below, keptInteger + below);
+        DigitsBefore(s.integer + s.integerDigits + below, keptInteger + below);
     const std::uint64_t fraction = run & ((std::uint64_t{1} << (4 * keptFraction)) - 1);
     exact.w[0] = ((((run >> (4 * keptFraction)) >> 4) << (4 * keptFraction)) | fraction)
                  << (4 * (decimals - keptFraction));
   } else {
     // The kept digits in one row of characters, the fraction padded with zeros, read at once.
-    char row[8 + 16 * W + 8];
-    std::memset(row, '0', 8);
-    char* digits = row + 8;
+    char row[kBlockChars + 16 * W + 8];
+    std::memset(row, '0', kBlockChars);
+    char* digits = row + kBlockChars;
     CopyInWords(digits, s.integer + (integerDigits - keptInteger), keptInteger);
     CopyInWords(digits + keptInteger, s.fraction, keptFraction);
     for (int i = keptInteger + keptFraction; i < keptInteger + decimals; i += 8)
