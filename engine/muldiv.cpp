@@ -147,9 +147,18 @@ constexpr std::uint64_t kTenTo15 = words::kTenTo16 / 10;
   return v < words::kPowersOfTen128[std::min(tot, words::kMaxPowerOfTen128)];
 }
 
-// Targets whose digits the binary ways write.
-[[gnu::always_inline]] inline bool IsBinaryTarget(const RtObject* t) {
-  return HasDigits(t) && TotLen(t) < words::DecimalWords<words::kMaxWords>::kDigits;
+// Operands (which HasDigits) that the binary ways take: a and b of at most kMaxWordFactor
+// digits, and a target whose digits they can write.
+[[gnu::always_inline]] inline bool WithinBinaryReach(const RtObject* a, const RtObject* b,
+                                                     const RtObject* t) {
+  return TotLen(a) <= kMaxWordFactor && TotLen(b) <= kMaxWordFactor &&
+         TotLen(t) < words::DecimalWords<words::kMaxWords>::kDigits;
+}
+
+// Every one of them HasDigits.
+template <class... Numbers>
+[[gnu::always_inline]] inline bool AllHaveDigits(const Numbers*... n) {
+  return (HasDigits(n) && ...);
 }
 
 // Writes v (FitsDigits for t) into t with the sign; a zero is positive.
@@ -212,17 +221,14 @@ bool ScaleUp(Uint128 v, int shift, int tot, Uint128* scaled) {
   return true;
 }
 
-// t := a * b in binary, for a and b of at most kMaxWordFactor digits: the exact product
-// truncated, or rounded half up when `roundUp`, on the first digit right of t's window; a zero
-// is positive. False, with t untouched, when a nibble is odd, when the result does not fit t or
-// 38 digits, or when more than 38 product digits are dropped (the word-wide way then decides,
-// overflow included).
+// t := a * b in binary, for a, b and t which HasDigits: the exact product truncated, or rounded
+// half up when `roundUp`, on the first digit right of t's window; a zero is positive. False,
+// with t untouched, when they are not WithinBinaryReach, a nibble is odd, the result does not
+// fit t or 38 digits, or more than 38 product digits are dropped (the word-wide way then
+// decides, overflow included).
 [[gnu::always_inline]] inline bool MultiplyInBinary(const RtObject* a, const RtObject* b,
                                                     RtObject* t, bool roundUp) {
-  if (!HasDigits(a) || !HasDigits(b) || !IsBinaryTarget(t) || TotLen(a) > kMaxWordFactor ||
-      TotLen(b) > kMaxWordFactor) {
-    return false;
-  }
+  if (!WithinBinaryReach(a, b, t)) return false;
   BinaryOperand x, y;
   if (!ReadBinary(a, &x) || !ReadBinary(b, &y)) return false;
   const Uint256 product = words::MultiplyFull(x.magnitude, y.magnitude);
@@ -241,16 +247,13 @@ bool ScaleUp(Uint128 v, int shift, int tot, Uint128* scaled) {
   return true;
 }
 
-// t := a / b in binary at t's decimals, for a and b of at most kMaxWordFactor digits, both
-// non-zero: truncated, or rounded half up when `roundUp`, on the first dropped digit; false,
-// with t untouched, when a nibble is odd, an operand is zero or the quotient does not fit t or
+// t := a / b in binary at t's decimals, for a, b and t which HasDigits: truncated, or rounded
+// half up when `roundUp`, on the first dropped digit. False, with t untouched, when they are
+// not WithinBinaryReach, a nibble is odd, an operand is zero or the quotient does not fit t or
 // 38 digits.
 [[gnu::always_inline]] inline bool DivideInBinary(const RtObject* a, const RtObject* b, RtObject* t,
                                                   bool roundUp) {
-  if (!HasDigits(a) || !HasDigits(b) || !IsBinaryTarget(t) || TotLen(a) > kMaxWordFactor ||
-      TotLen(b) > kMaxWordFactor) {
-    return false;
-  }
+  if (!WithinBinaryReach(a, b, t)) return false;
   const int shift = b->Precision + t->Precision - a->Precision;  // decimals a gains
   if (shift < 0 || shift > words::kMaxPowerOfTen128) return false;
   BinaryOperand x, y;
@@ -268,13 +271,13 @@ bool ScaleUp(Uint128 v, int shift, int tot, Uint128* scaled) {
 }
 
 // q := a / b truncated to q's decimals and r := a - b * q (a's sign, truncated to r's decimals)
-// in binary, for a and b of at most kMaxWordFactor digits, b non-zero: the quotient and
-// remainder of N / D with N = a's digits and D = b's digits scaled to one unit of q's last
-// place times b (`up` and `down` digits). False, with q and r untouched, when a nibble is odd,
-// N or D do not fit 128 and 256 bits, or q or r do not fit.
+// in binary, for a, b, r and q which HasDigits: the quotient and remainder of N / D with N = a's
+// digits and D = b's digits scaled to one unit of q's last place times b (`up` and `down`
+// digits). False, with q and r untouched, when they are not WithinBinaryReach, a nibble is odd,
+// b is zero, N or D do not fit 256 and 128 bits, or q or r do not fit.
 bool DivideWithRemainderInBinary(const RtObject* a, const RtObject* b, RtObject* r, RtObject* q,
                                  int up, int down) {
-  if (!IsBinaryTarget(q) || !IsBinaryTarget(r) || TotLen(a) > kMaxWordFactor ||
+  if (!WithinBinaryReach(a, b, q) || !WithinBinaryReach(a, b, r) ||
       TotLen(b) + down > words::kMaxPowerOfTen128 || up > words::kMaxPowerOfTen128) {
     return false;
   }
@@ -306,7 +309,7 @@ bool DivideWithRemainderInBinary(const RtObject* a, const RtObject* b, RtObject*
 RtObject* MultiplyInPlace(const char* mnemonic, std::uint16_t mode, const RtObject* x,
                           RtObject* t) {
   OperationScope op(mnemonic);
-  if (MultiplyInBinary(t, x, t, mode == 1)) return t;
+  if (AllHaveDigits(t, x) && MultiplyInBinary(t, x, t, mode == 1)) return t;
   return InPlaceWithMode(mnemonic, mode, NMPN, x, t);
 }
 
@@ -321,7 +324,10 @@ bool TakesResultDirectly(const RtObject* a, const RtObject* b, const RtObject* t
 RtObject* MultiplyInto(const char* mnemonic, std::uint16_t mode, const RtObject* a,
                        const RtObject* b, RtObject* t) {
   OperationScope op(mnemonic);
-  if (TakesResultDirectly(a, b, t) && MultiplyInBinary(a, b, t, mode == 1)) return t;
+  if (TakesResultDirectly(a, b, t) && AllHaveDigits(a, b, t) &&
+      MultiplyInBinary(a, b, t, mode == 1)) {
+    return t;
+  }
   return ThroughWidestTemporary(mnemonic, mode, NMPN, a, b, t);
 }
 
@@ -329,7 +335,10 @@ RtObject* MultiplyInto(const char* mnemonic, std::uint16_t mode, const RtObject*
 RtObject* DivideInto(const char* mnemonic, std::uint16_t mode, const RtObject* a, const RtObject* b,
                      RtObject* t) {
   OperationScope op(mnemonic);
-  if (TakesResultDirectly(a, b, t) && DivideInBinary(a, b, t, mode == 1)) return t;
+  if (TakesResultDirectly(a, b, t) && AllHaveDigits(a, b, t) &&
+      DivideInBinary(a, b, t, mode == 1)) {
+    return t;
+  }
   return ThroughWidestTemporary(mnemonic, mode, NDPN, a, b, t);
 }
 
