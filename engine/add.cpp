@@ -124,13 +124,13 @@ template <class Lanes, int C>
   return true;
 }
 
-// AddSameShapeWords for blocks of two words or more (at most five); by words, not digits, so
-// that the ways for wide shapes stay few.
+// AddSameShapeWords for the wider blocks (at most five words); by words, not digits, so that the
+// ways for wide shapes stay few.
 template <class Lanes>
 [[gnu::always_inline]] inline bool AddSameShapeWide(const RtObject& a, const RtObject& b,
                                                     bool subtract, const RtObject& t) {
   const int tot = TotLen(&t);
-  switch ((words::BlockShape<Lanes, 1>::SizeOf(tot) + 7) / 8) {
+  switch (words::BlockWordsFor<Lanes>(tot)) {
     case 2:
       return AddSameShapeWords<Lanes, 2>(a, b, subtract, t, tot);
     case 3:
@@ -256,12 +256,16 @@ struct AddRoutine {
   return ThroughWidestTemporary(routine.mnemonic, mode, subtract ? NSPN : NAPN, a, b, t);
 }
 
-// The same-shape way for kTot digits of one word, or (kTot 0) for any wider shape.
+// Blocks of up to three words (47 packed digits, 24 zoned) have a way for each number of digits,
+// its loads, stores and masks fixed; wider ones share a way for each number of words.
+inline constexpr int kWordsWithOwnWays = 3;
+
+// The same-shape way for kTot digits, or (kTot 0) for any wider shape.
 template <class Lanes, int kTot>
 [[gnu::always_inline]] inline bool AddOneShape(const RtObject& a, const RtObject& b, bool subtract,
                                                const RtObject& t) {
   if constexpr (kTot > 0) {
-    return AddSameShapeWords<Lanes, 1>(a, b, subtract, t, kTot);
+    return AddSameShapeWords<Lanes, words::BlockWordsFor<Lanes>(kTot)>(a, b, subtract, t, kTot);
   } else {
     return AddSameShapeWide<Lanes>(a, b, subtract, t);
   }
@@ -292,14 +296,13 @@ struct OneShapeWays {
   RtObject* (*into)(const AddRoutine& routine, const RtObject* a, const RtObject* b, RtObject* t);
 };
 
-// The digits of a shape with a way of its own: one word's; 0 for the way of all wider shapes.
+// The digits of a shape with ways of its own; 0 for the ways of the wider shapes.
 template <class Lanes>
 constexpr int OwnWayDigits(int tot) {
-  return tot <= Lanes::kMaxDigitsInOneWord ? tot : 0;
+  return tot >= 1 && words::BlockWordsFor<Lanes>(tot) <= kWordsWithOwnWays ? tot : 0;
 }
 
-// The ways for each number of digits of the format of Lanes: a way of its own for each shape of
-// one word (its loads, stores and masks fixed), one for all wider shapes.
+// The ways for each number of digits of the format of Lanes.
 template <class Lanes, int... kTot>
 constexpr std::array<OneShapeWays, sizeof...(kTot)> OneShapeWaysByDigits(
     std::integer_sequence<int, kTot...>) {

@@ -488,7 +488,6 @@ inline std::uint64_t NibbleMask(int n) {
 struct PackedLanes {
   static constexpr bool kZoned = false;
   static constexpr std::uint64_t kNines = detail::kNines;
-  static constexpr int kMaxDigitsInOneWord = 15;  // and the sign
   [[gnu::always_inline]] static std::uint64_t Add(std::uint64_t a, std::uint64_t b,
                                                   unsigned carryIn, unsigned* carryOut) {
     return detail::AddWord(a, b, carryIn, carryOut);
@@ -497,12 +496,21 @@ struct PackedLanes {
 struct ZonedLanes {
   static constexpr bool kZoned = true;
   static constexpr std::uint64_t kNines = detail::kByteNines;
-  static constexpr int kMaxDigitsInOneWord = 8;
   [[gnu::always_inline]] static std::uint64_t Add(std::uint64_t a, std::uint64_t b,
                                                   unsigned carryIn, unsigned* carryOut) {
     return detail::AddDigitLanes<8>(a, b, carryIn, carryOut);
   }
 };
+
+// The bytes of a block of `tot` digits in the format of Lanes, and the words they take.
+template <class Lanes>
+[[gnu::always_inline]] constexpr int BlockSize(int tot) {
+  return Lanes::kZoned ? tot : static_cast<int>(static_cast<unsigned>(tot) / 2 + 1);
+}
+template <class Lanes>
+[[gnu::always_inline]] constexpr int BlockWordsFor(int tot) {
+  return (BlockSize<Lanes>(tot) + 7) / 8;
+}
 
 // Where the digits of a block of C words stand: `size` bytes, `topBytes` of them in the top
 // word, whose lanes of digits (and, in a one-word packed block, of the sign) `topMask` covers.
@@ -512,14 +520,9 @@ struct BlockShape {
   int topBytes;
   std::uint64_t topMask;
 
-  // The bytes of a block of `tot` digits.
-  [[gnu::always_inline]] static int SizeOf(int tot) {
-    return Lanes::kZoned ? tot : static_cast<int>(static_cast<unsigned>(tot) / 2 + 1);
-  }
-
   // For `tot` digits, which take C words.
   [[gnu::always_inline]] explicit BlockShape(int tot)
-      : size(SizeOf(tot)), topBytes(size - 8 * (C - 1)) {
+      : size(BlockSize<Lanes>(tot)), topBytes(size - 8 * (C - 1)) {
     // Packed: the digits and the sign take tot + 1 of the block's nibbles, a pad nibble the rest.
     const int topBits = Lanes::kZoned ? 8 * topBytes : 4 * (tot + 1) - 64 * (C - 1);
     topMask = ~std::uint64_t{0} >> (64 - topBits);
