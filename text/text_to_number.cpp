@@ -35,7 +35,7 @@ bool IsBlank(char ch) {
 // ---- The scan ------------------------------------------------------------------------------
 
 // A number text after the scan: its normalized form and where its digits lie, all in the scan
-// area, which may be read a word beyond each of them.
+// area, which may be read sixteen characters before and after each of them.
 struct ScannedText {
   const char* normalized;
   std::size_t length;    // of the normalized text
