@@ -175,6 +175,17 @@ void WriteDisplay(const RtObject* n, const AttributeList* list, BoundedText& out
     out.Put(fill);
   if (sep3[0] == '\0' && sep4[0] == '\0') {
     out.Put(digits + first, static_cast<std::size_t>(intLen - first));
+  } else if (sep4[0] == '\0') {
+    // Groups of three from the right: the first one of one to three digits.
+    int i = first;
+    if (i < intLen) {
+      const int head = (intLen - first - 1) % 3 + 1;
+      out.Put(digits + i, static_cast<std::size_t>(head));
+      for (i += head; i < intLen; i += 3) {
+        out.Put(sep3);
+        out.Put(digits + i, 3);
+      }
+    }
   } else {
     for (int i = first; i < intLen; ++i) {
       const int left = intLen - i;  // digits left, this one included
