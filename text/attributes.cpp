@@ -177,12 +177,6 @@ void FreeAttributeList(AttributeList* list) {
   FreeBlock(list);  // trivially destructible
 }
 
-const char* GetAttribute(const AttributeList* list, int n) {
-  if (list == nullptr || list->Block == nullptr || n > kAttributeCount) return "";
-  if (n < 1) n = 1;
-  return list->Block + OffsetOf(list, n);
-}
-
 void SetAttribute(AttributeList* list, int n, const char* value) {
   if (value == nullptr) value = "";
   SetAttributeBytes(list, n, value, static_cast<int>(std::strlen(value)));

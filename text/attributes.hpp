@@ -56,7 +56,10 @@ const AttributeList* DefaultAttributeList();
 
 // The n-th text (1..14); n of 1 or less gives the first, n above 14 an empty text, as does a
 // null list. Read-only, valid until the list next changes.
-const char* GetAttribute(const AttributeList* list, int n);
+inline const char* GetAttribute(const AttributeList* list, int n) {
+  if (list == nullptr || list->Block == nullptr || n > kAttributeCount) return "";
+  return list->Block + list->Offsets[(n < 1 ? 1 : n) - 1];
+}
 inline const char* GetAttribute(const AttributeList* list, Attribute a) {
   return GetAttribute(list, static_cast<int>(a));
 }
