@@ -1,4 +1,5 @@
 // CommitValueText: the one routine through which every change of a control's value passes.
+#include <cassert>
 #include <cstring>
 #include <optional>
 
@@ -97,6 +98,7 @@ class ValueTextInputs {
   ValueTextInputs(const NumberSlot& slot, char decimal)
       : number_(slot.scalar), header_(*slot.scalar), decimal_(decimal) {
     size_ = header_.Storage == nullptr ? 0 : NumStorageSize(&header_);
+    assert(size_ <= kMaxTotLen && "a number's digit block fits the copy");
     if (size_ > 0) std::memcpy(digits_, header_.Storage, static_cast<std::size_t>(size_));
   }
 

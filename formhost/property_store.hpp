@@ -71,8 +71,8 @@ class PropertyStore {
   // The host-kept text of a standard property; null when it holds no text.
   const std::string* StandardText(std::uint16_t code) const;
   void SetStandard(std::uint16_t code, PropertyValue value) { standard_[code] = std::move(value); }
-  // A standard property set by the module's argument of its type.
-  // Stores a standard property's argument of a set; the value it now holds.
+  // Stores the module's argument of a set of a standard property, read by the property's type;
+  // the value the property now holds.
   const PropertyValue& SetStandardArgument(const PropertyDescription& property, LongParam value);
   // A value of the kind into destination, as a property read answers it: a string as a new
   // HostString, a number in its type's width.
