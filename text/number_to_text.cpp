@@ -32,9 +32,14 @@ void CopyShort(char* to, const char* from, std::size_t n) {
     std::memcpy(&tail, from + n - 4, sizeof tail);
     std::memcpy(to, &head, sizeof head);
     std::memcpy(to + n - 4, &tail, sizeof tail);
-  } else {
-    for (std::size_t i = 0; i < n; ++i)
-      to[i] = from[i];
+  } else if (n >= 2) {
+    std::uint16_t head, tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - 2, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - 2, &tail, sizeof tail);
+  } else if (n == 1) {
+    to[0] = from[0];
   }
 }
 
