@@ -233,7 +233,7 @@ char* PutTopNibbles(char* out, std::uint64_t run, int count) {
   return out + count;
 }
 
-// The longest packed value that one word holds, with a digit to spare.
+// The most digits of a packed value whose block (the digits and the sign) fits one word.
 constexpr int kOneWordDigits = 15;
 
 // WriteValue for a packed value of at most kOneWordDigits digits, from its digits read as one
