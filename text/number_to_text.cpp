@@ -15,6 +15,16 @@
 namespace tarvex {
 namespace {
 
+// n bytes (n at least sizeof(Word), at most twice that) as a head and a tail that overlap.
+template <class Word>
+void CopyHeadAndTail(char* to, const char* from, std::size_t n) {
+  Word head, tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+}
+
 // Copies n bytes a word at a time, the last word overlapping the one before: value texts are
 // too short for a call to memcpy to pay. Touches nothing outside the n bytes.
 void CopyShort(char* to, const char* from, std::size_t n) {
@@ -27,17 +37,9 @@ void CopyShort(char* to, const char* from, std::size_t n) {
     std::memcpy(&word, from + n - 8, sizeof word);
     std::memcpy(to + n - 8, &word, sizeof word);
   } else if (n >= 4) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, from, sizeof head);
-    std::memcpy(&tail, from + n - 4, sizeof tail);
-    std::memcpy(to, &head, sizeof head);
-    std::memcpy(to + n - 4, &tail, sizeof tail);
+    CopyHeadAndTail<std::uint32_t>(to, from, n);
   } else if (n >= 2) {
-    std::uint16_t head, tail;
-    std::memcpy(&head, from, sizeof head);
-    std::memcpy(&tail, from + n - 2, sizeof tail);
-    std::memcpy(to, &head, sizeof head);
-    std::memcpy(to + n - 2, &tail, sizeof tail);
+    CopyHeadAndTail<std::uint16_t>(to, from, n);
   } else if (n == 1) {
     to[0] = from[0];
   }
