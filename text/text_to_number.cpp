@@ -90,9 +90,10 @@ struct ScannedText {
   if (text[last] == '-' || text[last] == '+') end = last;
 
   // From here on the characters are read from the copy, sixteen at a time; offset i of the
-  // copy is position first + i + 1 of the text.
+  // copy is position first + i + 1 of the text. The text may be the last scan's normalized
+  // text, or a part of it, which lies in the copy's area.
   const std::size_t count = end - first;
-  std::memcpy(copy, text + first, count);
+  std::memmove(copy, text + first, count);
 
   // The integer part runs to the first point and reports its last character that is not a
   // digit.

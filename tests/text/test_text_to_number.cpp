@@ -92,6 +92,24 @@ TEST_F(TextToNumberTest, NullTextIsZero) {
   EXPECT_EQ(ScanNumberText("12", '.', nullptr), 0u) << "the normalized text may be ignored";
 }
 
+// The normalized text of a scan, or a part of it, may be scanned or loaded again: the scan
+// makes its copy over the text it reads.
+TEST_F(TextToNumberTest, ScansAndLoadsItsOwnNormalizedText) {
+  const char* normalized = nullptr;
+  ASSERT_EQ(ScanNumberText("-12.5", '.', &normalized), 0u);
+  ASSERT_STREQ(normalized, "-12.5");
+  Num n('P', 3, 1);
+  NPVCP('.', normalized + 2, n);  // "2.5", one character on from the scan's digits
+  EXPECT_EQ(n.Hex(), "00025F");
+  ASSERT_EQ(ScanNumberText("-12.5", '.', &normalized), 0u);
+  ASSERT_EQ(ScanNumberText(normalized + 3, '.', &normalized), 0u);  // ".5"
+  EXPECT_STREQ(normalized, "0.5");
+  ASSERT_EQ(ScanNumberText("-0.25", '.', &normalized), 0u);
+  NPWCP('.', normalized, n);  // the scan's digits where they stand
+  EXPECT_EQ(n.Hex(), "00003D");
+  EXPECT_EQ(Rt().LastError, 0);
+}
+
 TEST_F(TextToNumberTest, LongestNormalizedText) {
   // "-", "0", the point and 98 digits: a significant part of 99 characters.
   const std::string text = "-." + std::string(98, '1');
