@@ -1,10 +1,10 @@
 // The word-wide engine against the digit-row engine, routine by routine, on random operands:
 // every shape up to 37.37 (and some wide 8-bit temporaries), both formats, both signs, zeros and
 // negative zeros, short and full values, all-nines, every RoundMode and OverflowCheck pairing,
-// aliased operands, objects without storage, and blocks with odd nibbles (digits above 9, other
-// sign nibbles, non-zero pad nibbles, odd zones). After each call the two runs must agree on
-// every byte of every object, on the headers, and on the whole engine state (LastError, Message,
-// RoundMode, OverflowCheck, Depth, CurrentOp).
+// aliased operands, routines run inside another, objects without storage, and blocks with odd
+// nibbles (digits above 9, other sign nibbles, non-zero pad nibbles, odd zones). After each call
+// the two runs must agree on every byte of every object, on the headers, and on the whole engine
+// state (LastError, Message, RoundMode, OverflowCheck, Depth, CurrentOp).
 //
 // TARVEX_FAST_DIFF_SEED sets the seed (printed with every failure), TARVEX_FAST_DIFF_CASES the
 // number of cases per routine.
@@ -340,6 +340,35 @@ const Pair kPairs[] = {
 
 class FastAgainstReference : public ::testing::TestWithParam<Pair> {};
 
+// Now and then the routine runs inside another one (Depth above 0 with the outer routine's
+// mnemonic, or a Depth at the top, which wraps round) or after a Depth gone below 0. A Depth
+// just below the top is left out: a routine that calls another wraps it there, and the two
+// engines call other routines in different ways. Drawn from a generator of its own, so that
+// the operands' streams stay as they are.
+void SetNesting(std::mt19937_64& rng) {
+  static constexpr char kOuter[] = "OUTER";
+  RtState& s = Rt();
+  switch (rng() % 8) {
+    case 0:
+      s.Depth = 1;
+      s.CurrentOp = kOuter;
+      break;
+    case 1:
+      s.Depth = 3;
+      s.CurrentOp = kOuter;
+      break;
+    case 2:
+      s.Depth = INT16_MAX;
+      s.CurrentOp = kOuter;
+      break;
+    case 3:
+      s.Depth = -2;
+      break;
+    default:
+      break;
+  }
+}
+
 // Runs the routine on both engines for `cases` generated cases and reports every case where an
 // answer, an object's bytes or the engine state differ.
 void ExpectAgreement(const Pair& pair, Numbers numbers) {
@@ -348,6 +377,7 @@ void ExpectAgreement(const Pair& pair, Numbers numbers) {
                              static_cast<std::uint64_t>(numbers);
   const int cases = static_cast<int>(EnvNumber("TARVEX_FAST_DIFF_CASES", kDefaultCases));
   Generator gen(seed, numbers);
+  std::mt19937_64 nesting(seed ^ 0x6e65'7374ULL);
   int failures = 0;
   for (int c = 0; c < cases && failures < kReportedFailures; ++c) {
     std::vector<Operand> operands;
@@ -362,6 +392,7 @@ void ExpectAgreement(const Pair& pair, Numbers numbers) {
     }
     ResetEngine();
     gen.SetModes();
+    SetNesting(nesting);
     const RtState before = Rt();
 
     std::vector<Live> fastObjects, refObjects;
@@ -397,7 +428,8 @@ void ExpectAgreement(const Pair& pair, Numbers numbers) {
                          " case " + std::to_string(c) + " seed " +
                          std::to_string(EnvNumber("TARVEX_FAST_DIFF_SEED", kDefaultSeed)) +
                          " RoundMode " + std::to_string(before.RoundMode) + " OverflowCheck " +
-                         std::to_string(before.OverflowCheck) + " aliases";
+                         std::to_string(before.OverflowCheck) + " Depth " +
+                         std::to_string(before.Depth) + " aliases";
     for (int k = 0; k < pair.operands; ++k)
       report += " " + std::to_string(alias[k]);
     report += "\n";
