@@ -9,8 +9,10 @@
 // binary value without a loop per digit: one machine multiplication or division when the values
 // fit a machine word, otherwise `Limbs` in base 10^16, one limb for each word.
 //
-// Every exact result goes through `FitResult`, the one place where a result is rounded on its
-// first dropped digit, checked against the target's integer digits and written.
+// The word-wide routines fit every exact result with `FitResult`, which rounds it on its first
+// dropped digit, checks it against the target's integer digits and writes it. The shorter ways
+// (`FitPackedWord`, blocks of one shape, the binary multiply and divide) give its answers where
+// nothing is rounded, or round by the same rule (half up on a remainder of at least half).
 #pragma once
 
 #include <cstdint>
@@ -62,7 +64,6 @@ namespace detail {
 
 inline constexpr std::uint64_t kNibbleLows = 0x1111111111111111ULL;
 inline constexpr std::uint64_t kNibbleHighs = 0x8888888888888888ULL;
-inline constexpr std::uint64_t kSixes = 0x6666666666666666ULL;
 inline constexpr std::uint64_t kNines = 0x9999999999999999ULL;
 inline constexpr std::uint64_t kByteLows = 0x0F0F0F0F0F0F0F0FULL;
 inline constexpr std::uint64_t kByteOnes = 0x0101010101010101ULL;
@@ -283,15 +284,6 @@ void Subtract(DecimalWords<W>& a, const DecimalWords<W>& b) {
   for (int k = 0; k < W; ++k)
     complement.w[k] = detail::kNines - b.w[k];
   Add(a, complement, 1);
-}
-
-// Widens (or narrows, dropping high words) to another word count.
-template <int To, int From>
-DecimalWords<To> Resize(const DecimalWords<From>& d) {
-  DecimalWords<To> out{};
-  for (int k = 0; k < To && k < From; ++k)
-    out.w[k] = d.w[k];
-  return out;
 }
 
 // ---- Blocks --------------------------------------------------------------------------------

@@ -51,9 +51,6 @@ inline std::uint64_t FirstBytes(std::size_t n) {
 inline std::size_t FirstFlagged(std::uint64_t flags) {
   return static_cast<std::size_t>(__builtin_ctzll(flags)) / 8;
 }
-inline std::size_t LastFlagged(std::uint64_t flags) {
-  return static_cast<std::size_t>(63 - __builtin_clzll(flags)) / 8;
-}
 
 // ---- Sixteen characters at a time, as masks: bit i for character i ---------------------------
 
