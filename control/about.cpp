@@ -5,7 +5,7 @@
 #include "control/resources.hpp"
 #include "host/binding.hpp"
 #include "host/messages.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 #include "host/platform.hpp"
 
 namespace tarvex {

@@ -11,7 +11,7 @@
 #include "host/ctl_errors.hpp"
 #include "host/data_access.hpp"
 #include "host/messages.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 
 namespace tarvex {
 

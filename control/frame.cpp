@@ -6,7 +6,7 @@
 #include "host/binding.hpp"
 #include "host/ctl_errors.hpp"
 #include "host/messages.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 #include "host/platform.hpp"
 
 namespace tarvex {

@@ -11,8 +11,8 @@
 #include "engine/rt_state.hpp"
 #include "handlers/operation_dispatch.hpp"
 #include "host/binding.hpp"
-#include "host/model/exports.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/exports.hpp"
+#include "host/model_tables/model_tables.hpp"
 #include "registry/number_registry.hpp"
 #include "text/text_state.hpp"
 

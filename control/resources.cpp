@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "control/module.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 #include "host/platform.hpp"
 
 namespace tarvex {

@@ -6,7 +6,7 @@
 #include "control/about.hpp"
 #include "control/data_binding.hpp"
 #include "control/frame.hpp"
-#include "control/handlers.hpp"
+#include "control/procedure_handlers.hpp"
 #include "control/message_adapters.hpp"
 #include "editfield/clipboard.hpp"
 #include "editfield/display.hpp"
@@ -19,7 +19,7 @@
 #include "handlers/operation_dispatch.hpp"
 #include "host/binding.hpp"
 #include "host/messages.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 
 namespace tarvex {
 

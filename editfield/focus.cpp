@@ -7,7 +7,7 @@
 #include "host/binding.hpp"
 #include "host/host_texts.hpp"
 #include "host/messages.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 #include "registry/number_registry.hpp"
 
 namespace tarvex {

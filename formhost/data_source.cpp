@@ -9,7 +9,7 @@
 #include "formhost/names.hpp"
 #include "host/data_access.hpp"
 #include "host/messages.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 
 namespace tarvex::formhost {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "host/messages.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 #include "host/module.hpp"
 
 namespace tarvex::formhost {

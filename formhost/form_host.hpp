@@ -33,7 +33,7 @@
 #include "formhost/host_strings.hpp"
 #include "formhost/intl_settings.hpp"
 #include "formhost/last_found.hpp"
-#include "formhost/model/model_reader.hpp"
+#include "formhost/model_reader/model_reader.hpp"
 #include "formhost/module_resources.hpp"
 #include "formhost/program_api.hpp"
 #include "formhost/property_store.hpp"

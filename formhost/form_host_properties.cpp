@@ -4,7 +4,7 @@
 
 #include "formhost/form_host.hpp"
 #include "host/messages.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 
 namespace tarvex::formhost {
 

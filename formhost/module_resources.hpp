@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formhost/model/model_reader.hpp"
+#include "formhost/model_reader/model_reader.hpp"
 #include "host/resources.hpp"
 
 namespace tarvex::formhost {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "formhost/host_strings.hpp"
-#include "formhost/model/model_reader.hpp"
+#include "formhost/model_reader/model_reader.hpp"
 #include "host/ctl_data.hpp"
 #include "host/handles.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 
 namespace tarvex::formhost {
 

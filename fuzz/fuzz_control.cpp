@@ -18,7 +18,7 @@
 #include "fuzz/control_input.hpp"
 #include "host/host_texts.hpp"
 #include "host/messages.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 #include "host/module.hpp"
 #include "registry/number_registry.hpp"
 #include "text/number_to_text.hpp"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "formhost/model/model_reader.hpp"
-#include "host/model/model_tables.hpp"
+#include "formhost/model_reader/model_reader.hpp"
+#include "host/model_tables/model_tables.hpp"
 
 namespace {
 

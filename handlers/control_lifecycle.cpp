@@ -4,7 +4,7 @@
 #include "host/ctl_errors.hpp"
 #include "host/host_texts.hpp"
 #include "host/messages.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 #include "registry/number_registry.hpp"
 
 namespace tarvex {

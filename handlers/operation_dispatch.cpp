@@ -10,7 +10,7 @@
 #include "host/ctl_errors.hpp"
 #include "host/engine_error_note.hpp"
 #include "host/host_texts.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 #include "registry/number_registry.hpp"
 #include "text/number_to_text.hpp"
 #include "text/text_to_number.hpp"

@@ -14,7 +14,7 @@
 #include "formhost/window_system.hpp"
 #include "host/binding.hpp"
 #include "host/messages.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 #include "tests/control/fake_host.hpp"
 
 namespace tarvex {

@@ -10,8 +10,8 @@
 #include "engine/rt_state.hpp"
 #include "formhost/window_system.hpp"
 #include "host/binding.hpp"
-#include "host/model/exports.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/exports.hpp"
+#include "host/model_tables/model_tables.hpp"
 #include "registry/number_registry.hpp"
 #include "tests/control/fake_host.hpp"
 

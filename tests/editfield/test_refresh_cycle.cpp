@@ -8,7 +8,7 @@
 #include "editfield/display.hpp"
 #include "formhost/window_system.hpp"
 #include "host/binding.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 #include "registry/number_registry.hpp"
 #include "tests/control/fake_host.hpp"
 #include "text/number_to_text.hpp"

@@ -12,7 +12,7 @@
 #include "formhost/form_host.hpp"
 #include "host/data_access.hpp"
 #include "host/messages.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 #include "host/module.hpp"
 #include "tests/formhost/host_test_options.hpp"
 

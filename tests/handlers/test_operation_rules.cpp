@@ -10,7 +10,7 @@
 
 #include "editfield/edit_state.hpp"
 #include "handlers/operation_dispatch.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 #include "tests/handlers/operation_form.hpp"
 
 namespace tarvex::testing {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "handlers/operation_names.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 #include "tests/handlers/operation_form.hpp"
 
 namespace tarvex::testing {

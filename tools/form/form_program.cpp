@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "formhost/form_host.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 #include "host/module.hpp"
 #include "tools/form/data_object.hpp"
 #include "tools/form/interactive_form.hpp"

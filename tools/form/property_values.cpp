@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "formhost/names.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 #include "tools/form/lua_bridge.hpp"
 
 namespace tarvex::formrunner {

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "formhost/model/model_reader.hpp"
+#include "formhost/model_reader/model_reader.hpp"
 #include "formhost/module_resources.hpp"
 #include "formhost/picture_png.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 #include "host/module.hpp"
 #include "tools/common/tool_options.hpp"
 #include "tools/model/markdown_reference.hpp"

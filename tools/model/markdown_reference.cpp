@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 
 namespace tarvex::modeltool {
 namespace {

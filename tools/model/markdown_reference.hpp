@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "formhost/model/model_reader.hpp"
+#include "formhost/model_reader/model_reader.hpp"
 
 namespace tarvex::modeltool {
 

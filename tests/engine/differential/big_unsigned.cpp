@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-namespace tarvex::model {
+namespace tarvex::decimal_model {
 
 namespace {
 
@@ -213,4 +213,4 @@ void DivMod(const BigUnsigned& a, const BigUnsigned& b, BigUnsigned* quotient,
   *remainder = r;
 }
 
-}  // namespace tarvex::model
+}  // namespace tarvex::decimal_model

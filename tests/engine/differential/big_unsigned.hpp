@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tarvex::model {
+namespace tarvex::decimal_model {
 
 class BigUnsigned {
  public:
@@ -52,4 +52,4 @@ class BigUnsigned {
   std::vector<std::uint32_t> limbs_;  // least significant first; no leading zero limbs
 };
 
-}  // namespace tarvex::model
+}  // namespace tarvex::decimal_model

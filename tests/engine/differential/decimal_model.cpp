@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-namespace tarvex::model {
+namespace tarvex::decimal_model {
 
 namespace {
 
@@ -237,4 +237,4 @@ void DecimalModel::Run(Routine routine, const ModelNumber& a, const ModelNumber&
   roundMode = saved;
 }
 
-}  // namespace tarvex::model
+}  // namespace tarvex::decimal_model

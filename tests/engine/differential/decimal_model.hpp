@@ -11,7 +11,7 @@
 
 #include "tests/engine/differential/big_unsigned.hpp"
 
-namespace tarvex::model {
+namespace tarvex::decimal_model {
 
 inline constexpr int kErrorDivideByZero = 36;
 inline constexpr int kErrorNumericOverflow = 81;
@@ -146,4 +146,4 @@ class DecimalModel {
   void DivRem(const ModelNumber& a, const ModelNumber& b, ModelNumber& r, ModelNumber& q);
 };
 
-}  // namespace tarvex::model
+}  // namespace tarvex::decimal_model

@@ -9,7 +9,7 @@
 #include "tests/engine/differential/big_unsigned.hpp"
 #include "tests/engine/differential/decimal_model.hpp"
 
-namespace tarvex::model {
+namespace tarvex::decimal_model {
 namespace {
 
 // ---- BigUnsigned -------------------------------------------------------------------------
@@ -341,4 +341,4 @@ TEST(DecimalModel, TextRoundTrip) {
 }
 
 }  // namespace
-}  // namespace tarvex::model
+}  // namespace tarvex::decimal_model

@@ -21,25 +21,25 @@
 #include "engine/engine.hpp"
 #include "tests/engine/differential/decimal_model.hpp"
 
-namespace tarvex::model {
+namespace tarvex::decimal_model {
 // Names the routine in gtest's parameter messages.
 void PrintTo(Routine routine, std::ostream* os) {
   *os << NameOf(routine);
 }
-}  // namespace tarvex::model
+}  // namespace tarvex::decimal_model
 
 namespace tarvex {
 namespace {
 
-using model::Arity;
-using model::ArityOf;
-using model::BigUnsigned;
-using model::DecimalModel;
-using model::ModelNumber;
-using model::NameOf;
-using model::Operation;
-using model::OperationOf;
-using model::Routine;
+using decimal_model::Arity;
+using decimal_model::ArityOf;
+using decimal_model::BigUnsigned;
+using decimal_model::DecimalModel;
+using decimal_model::ModelNumber;
+using decimal_model::NameOf;
+using decimal_model::Operation;
+using decimal_model::OperationOf;
+using decimal_model::Routine;
 
 constexpr std::uint64_t kDefaultSeed = 0x7a5e'2026'1222ULL;
 constexpr int kDefaultCasesPerRoutine = 1500;
@@ -116,7 +116,7 @@ std::string DecodeText(char format, int intLen, int precision,
 
 std::string Describe(const ModelNumber& n) {
   std::ostringstream s;
-  s << n.format << "(" << n.intLen << "," << n.precision << ") " << model::ToText(n) << "  ["
+  s << n.format << "(" << n.intLen << "," << n.precision << ") " << decimal_model::ToText(n) << "  ["
     << Hex(Encode(n)) << "]";
   return s.str();
 }
@@ -289,7 +289,7 @@ class CaseMaker {
       intLen = Uniform(0, limit);
       precision = Uniform(0, limit);
     } while (intLen + precision == 0);
-    return model::MakeZero(OneIn(2) ? 'P' : 'Z', intLen, precision);
+    return decimal_model::MakeZero(OneIn(2) ? 'P' : 'Z', intLen, precision);
   }
 
   // A value for the shape: short or full-width, digit runs that provoke carries and rounding,
@@ -492,7 +492,7 @@ TEST_P(Differential, EngineAgreesWithModel) {
 
 std::vector<Routine> AllRoutines() {
   std::vector<Routine> all;
-  for (const model::RoutineTraits& traits : model::kRoutines)
+  for (const decimal_model::RoutineTraits& traits : decimal_model::kRoutines)
     all.push_back(traits.routine);
   return all;
 }

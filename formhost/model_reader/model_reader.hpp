@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 
 namespace tarvex::formhost {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "host/model/exports.hpp"
-#include "host/model/model_tables.hpp"
-#include "tests/host/model/expected_model.hpp"
+#include "host/model_tables/exports.hpp"
+#include "host/model_tables/model_tables.hpp"
+#include "tests/host/model_tables/expected_model.hpp"
 
 namespace tarvex::model {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "formhost/model/model_reader.hpp"
-#include "host/model/model_tables.hpp"
-#include "tests/host/model/expected_model.hpp"
+#include "formhost/model_reader/model_reader.hpp"
+#include "host/model_tables/model_tables.hpp"
+#include "tests/host/model_tables/expected_model.hpp"
 
 namespace tarvex::formhost {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "host/model/help_request.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/help_request.hpp"
+#include "host/model_tables/model_tables.hpp"
 
 namespace tarvex::model {
 namespace {

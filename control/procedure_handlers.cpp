@@ -1,10 +1,10 @@
-#include "control/handlers.hpp"
+#include "control/procedure_handlers.hpp"
 
 #include "host/binding.hpp"
 #include "host/ctl_errors.hpp"
 #include "host/messages.hpp"
-#include "host/model/help_request.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/help_request.hpp"
+#include "host/model_tables/model_tables.hpp"
 
 namespace tarvex {
 

@@ -1,11 +1,11 @@
 // The data segment image, built once at compile time from the tables below.
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 
 #include <array>
 #include <cstddef>
 
 #include "host/little_endian.hpp"
-#include "host/model/exports.hpp"
+#include "host/model_tables/exports.hpp"
 
 namespace tarvex::model {
 namespace {

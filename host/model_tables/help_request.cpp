@@ -1,10 +1,10 @@
-#include "host/model/help_request.hpp"
+#include "host/model_tables/help_request.hpp"
 
 #include <cassert>
 #include <span>
 
 #include "host/little_endian.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/model_tables.hpp"
 
 namespace tarvex::model {
 namespace {

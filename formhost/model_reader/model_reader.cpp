@@ -1,11 +1,11 @@
-#include "formhost/model/model_reader.hpp"
+#include "formhost/model_reader/model_reader.hpp"
 
 #include <cstdio>
 #include <set>
 
 #include "host/little_endian.hpp"
-#include "host/model/exports.hpp"
-#include "host/model/model_tables.hpp"
+#include "host/model_tables/exports.hpp"
+#include "host/model_tables/model_tables.hpp"
 
 namespace tarvex::formhost {
 namespace {
