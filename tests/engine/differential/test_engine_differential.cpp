@@ -116,8 +116,8 @@ std::string DecodeText(char format, int intLen, int precision,
 
 std::string Describe(const ModelNumber& n) {
   std::ostringstream s;
-  s << n.format << "(" << n.intLen << "," << n.precision << ") " << decimal_model::ToText(n) << "  ["
-    << Hex(Encode(n)) << "]";
+  s << n.format << "(" << n.intLen << "," << n.precision << ") " << decimal_model::ToText(n)
+    << "  [" << Hex(Encode(n)) << "]";
   return s.str();
 }
 
