@@ -10,16 +10,30 @@ function(tarvex_add_test name)
 endfunction()
 
 # tarvex_add_folders(dir...)
-# Adds each subfolder that has a CMakeLists.txt, unless its path from the project root is
-# listed in TARVEX_SKIP (for building part of the tree while another part is being written).
-set(TARVEX_SKIP "" CACHE STRING "Folders (paths from the project root) to leave out of the build")
+# Adds each listed subfolder; a listed folder without a CMakeLists.txt stops the configure, so
+# that a folder renamed or removed cannot silently drop out of the build.
 function(tarvex_add_folders)
   foreach(dir ${ARGN})
-    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt AND NOT rel IN_LIST TARVEX_SKIP)
-      add_subdirectory(${dir})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+      message(FATAL_ERROR "tarvex_add_folders: ${rel}/CMakeLists.txt does not exist")
     endif()
+    add_subdirectory(${dir})
   endforeach()
+endfunction()
+
+# tarvex_subfolders(VAR)
+# The subfolders of the current source folder that have a CMakeLists.txt, sorted.
+function(tarvex_subfolders var)
+  file(GLOB lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  set(dirs "")
+  foreach(list ${lists})
+    get_filename_component(dir ${list} DIRECTORY)
+    list(APPEND dirs ${dir})
+  endforeach()
+  list(SORT dirs)
+  set(${var} ${dirs} PARENT_SCOPE)
 endfunction()
 
 # tarvex_add_run_test(NAME PROGRAM program [ARGS arg...] [WORKDIR dir] [STDIN file] [EXIT n]
