@@ -93,7 +93,7 @@ void DataSource::MarkStorersChanged() {
   storers_.clear();
 }
 
-const SqliteTable& DataSource::Table() const {
+const RecordTable& DataSource::Table() const {
   if (!HasTable()) throw std::logic_error("the data source holds no table");
   return *table_;
 }
@@ -112,7 +112,7 @@ bool DataSource::Move(std::int64_t position) {
 }
 
 std::vector<std::pair<std::string, ColumnValue>> DataSource::Current() {
-  const SqliteTable& table = Table();
+  const RecordTable& table = Table();
   if (position_ == 0) {
     throw HostRuntimeError(kErrDataNoCurrentRecord, "no current record in " + table.table());
   }
@@ -128,7 +128,7 @@ std::vector<DataFieldValue> DataSource::ExchangeRecord(
   std::vector<DataFieldValue> record;
   for (std::size_t i = 0; i < values.size(); ++i) {
     const TableColumn& column = table_->Columns()[i];
-    DataFieldValue field{column.name, column.fieldType, SqliteTable::ExchangeText(values[i])};
+    DataFieldValue field{column.name, column.fieldType, table_->FieldText(values[i])};
     // A host string ends at its first NUL: such a value, like a blob, is binary data.
     if (values[i].kind == ColumnValue::Kind::Blob || field.text.find('\0') != std::string::npos) {
       field.type = kFieldBinary;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "formhost/host_strings.hpp"
-#include "formhost/sqlite_table.hpp"
+#include "formhost/record_table.hpp"
 #include "host/handles.hpp"
 
 namespace tarvex::formhost {
@@ -45,7 +45,7 @@ class DataSource {
 
   // ---- over a table ----
   bool HasTable() const { return table_ != nullptr; }
-  const SqliteTable& Table() const;
+  const RecordTable& Table() const;
   std::int64_t Count() const;
   // The current record's position, 1..Count(); 0 when there is none.
   std::int64_t Position() const { return position_; }
@@ -77,7 +77,7 @@ class DataSource {
   ControlHandle handle_ = 0;
   std::vector<DataFieldValue> record_;
   std::vector<ControlHandle> storers_;  // the controls that stored a value in this update
-  std::unique_ptr<SqliteTable> table_;
+  std::unique_ptr<RecordTable> table_;
   std::int64_t position_ = 0;
 };
 

@@ -1,9 +1,6 @@
 #include "formhost/program_api.hpp"
 
-#include <algorithm>
-
 #include "formhost/form_host.hpp"
-#include "formhost/picture_png.hpp"
 #include "host/messages.hpp"
 
 namespace tarvex::formhost {
@@ -58,49 +55,6 @@ Control* Form::Focus() {
 
 void Form::SetFocus(Control& control) {
   control.Focus();
-}
-
-ReadResult<Picture> Form::TakePicture() {
-  FormHost& host = *host_;
-  WindowSystem& windows = host.windows_;
-  {
-    FormHost::ProgramCall call(host);
-    // Event code run by the painting may remove controls: paint what is there, by window.
-    for (const WindowHandle window : windows.Children(window_))
-      windows.Paint(window);
-    call.Finish();
-  }
-  std::vector<WindowPicture> pictures;
-  int width = 0;
-  int height = 0;
-  for (const WindowHandle window : windows.Children(window_)) {
-    pictures.push_back(windows.PictureOf(window));
-    width = std::max<int>(width, pictures.back().placement.right);
-    height = std::max<int>(height, pictures.back().placement.bottom);
-  }
-  return RenderWindows(pictures, width + kPictureMargin, height + kPictureMargin,
-                       windows.GetSysColor(COLOR_BTNFACE));
-}
-
-std::string Form::Snapshot(const std::string& path) {
-  const ReadResult<Picture> picture = TakePicture();
-  if (!picture) return picture.error;
-  return WritePng(*picture.value, path);
-}
-
-DataSource& Form::OpenTable(std::string name, const std::string& file, std::string_view table) {
-  auto opened = std::make_unique<SqliteTable>(file, table);
-  DataSource& source = AddDataSource(std::move(name));
-  source.table_ = std::move(opened);
-  try {
-    source.First();
-  } catch (...) {
-    // Opening is whole: a record the bound controls refused leaves no data source behind.
-    host_->dataSources_.erase(source.handle());
-    std::erase_if(dataSources_, [&source](const auto& s) { return s.get() == &source; });
-    throw;
-  }
-  return source;
 }
 
 DataSource& Form::AddDataSource(std::string name) {

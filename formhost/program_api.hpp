@@ -115,11 +115,12 @@ class Form {
 
   DataSource& AddDataSource(std::string name);
   // A data source over a table of an existing SQLite file, at its first record (bound controls
-  // load it). The database's failures are HostRuntimeError.
+  // load it). The database's failures are HostRuntimeError. In the library tarvex_formhost_sqlite.
   DataSource& OpenTable(std::string name, const std::string& file, std::string_view table);
 
   // The form as it looks: every control painted anew, drawn on the form's button-face
-  // background, with a margin of kPictureMargin pixels around the controls.
+  // background, with a margin of kPictureMargin pixels around the controls. This and Snapshot
+  // are in the library tarvex_formhost_picture.
   ReadResult<Picture> TakePicture();
   // The picture as a PNG file; the reason on failure, empty on success.
   std::string Snapshot(const std::string& path);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "formhost/host_errors.hpp"
+#include "formhost/record_table.hpp"
 #include "host/data_access.hpp"
 
 struct sqlite3;
@@ -38,45 +39,25 @@ inline constexpr int kBusyTimeoutMs = 200;
 // when it does not exist. For setting up a file; its text is code, never input to build from.
 void ExecuteSql(const std::string& file, std::string_view sql);
 
-// One value of a record as SQLite holds it.
-struct ColumnValue {
-  enum class Kind { Null, Integer, Real, Text, Blob };
-  Kind kind = Kind::Null;
-  std::int64_t integer = 0;
-  double real = 0;
-  std::string bytes;  // text or blob
-};
-
-struct TableColumn {
-  std::string name;  // as the schema spells it
-  std::string declaredType;
-  std::uint16_t fieldType = kFieldText;
-};
-
-// A changed field to write: the column's index and its new text as the exchange has it.
-struct FieldChange {
-  std::size_t column;
-  std::string text;
-};
-
-class SqliteTable {
+class SqliteTable : public RecordTable {
  public:
   // Opens an existing database file (never creates one) and a table of it.
   SqliteTable(const std::string& file, std::string_view table);
-  ~SqliteTable();
+  ~SqliteTable() override;
   SqliteTable(const SqliteTable&) = delete;
   SqliteTable& operator=(const SqliteTable&) = delete;
 
-  const std::string& file() const { return file_; }
-  const std::string& table() const { return table_; }
-  const std::vector<TableColumn>& Columns() const { return columns_; }
+  const std::string& file() const override { return file_; }
+  const std::string& table() const override { return table_; }
+  const std::vector<TableColumn>& Columns() const override { return columns_; }
   // Records by position 1..Count(), in rowid order as they were when the table was opened.
-  std::int64_t Count() const { return static_cast<std::int64_t>(rowids_.size()); }
+  std::int64_t Count() const override { return static_cast<std::int64_t>(rowids_.size()); }
 
   // The record's values, one per column.
-  std::vector<ColumnValue> ReadRecord(std::int64_t position);
+  std::vector<ColumnValue> ReadRecord(std::int64_t position) override;
   // Writes the changes into the record in one transaction, or nothing.
-  void WriteRecord(std::int64_t position, const std::vector<FieldChange>& changes);
+  void WriteRecord(std::int64_t position, const std::vector<FieldChange>& changes) override;
+  std::string FieldText(const ColumnValue& value) const override { return ExchangeText(value); }
 
   // The exchange text of a value: integers in decimal, reals in the shortest plain decimal
   // digits that read back to the same double, texts as they are, NULL as "". Decimal points

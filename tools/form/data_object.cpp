@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "formhost/sqlite_table.hpp"
+
 namespace tarvex::formrunner {
 
 namespace {
