@@ -86,6 +86,13 @@ class Control {
   std::string DisplayText() const;
   std::pair<int, int> Selection() const;  // start, end
 
+  // What a screen reader speaks for the value (an accessible value text): "minus" for a
+  // negative however the display shows its sign, the digits with the displayed decimal point,
+  // and the mask's fixed texts that say something (a currency sign): "minus $ 3013.50" for a
+  // display "($ 3,013.50)". No grouping; empty for a removed control. Runs nothing in the
+  // module. (formhost/spoken_value.cpp)
+  std::string SpokenValue() const;
+
  private:
   friend class FormHost;
   friend class Form;

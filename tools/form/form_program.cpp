@@ -566,6 +566,8 @@ void DefineControlType(lua_State* L) {
       {"popup", Guarded<ControlPopup>},         {nullptr, nullptr},
   };
   luaL_setfuncs(L, methods, 0);
+  lua_pushcfunction(L, Guarded<ControlSpoken>);
+  lua_setfield(L, -2, "spoken");
   lua_pushcclosure(L, Guarded<ControlIndex>, 1);
   lua_setfield(L, -2, "__index");
   lua_pushcfunction(L, Guarded<ControlNewIndex>);

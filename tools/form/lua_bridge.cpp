@@ -94,6 +94,12 @@ ControlHandle ControlArg(lua_State* L, int index) {
   return *box;
 }
 
+int ControlSpoken(lua_State* L, Runner& runner) {
+  const std::string text = runner.Find(ControlArg(L, 1)).SpokenValue();
+  lua_pushlstring(L, text.data(), text.size());
+  return 1;
+}
+
 formhost::Form& CheckForm(lua_State* L, Runner& runner) {
   lua_rawgetp(L, LUA_REGISTRYINDEX, &kFormKey);
   const bool isForm = lua_rawequal(L, 1, -1) != 0;

@@ -117,6 +117,9 @@ formhost::Form& CheckForm(lua_State* L, Runner& runner);
 // thrown.
 using Body = int (*)(lua_State*, Runner&);
 
+// c:spoken(): the text a screen reader speaks for the control's value.
+int ControlSpoken(lua_State* L, Runner& runner);
+
 // The Lua function that runs body F.
 
 template <Body F>

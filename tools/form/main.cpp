@@ -50,6 +50,7 @@ constexpr char kUsage[] =
     "  c.Prop  c.Prop = value     through the host, as a program's property access\n"
     "  c:focus()  c:type(text)  c:key(\"Ctrl+V\")  c:click([position])\n"
     "  c:display()  c:selection()  c:name()  c:on(event, function|nil)\n"
+    "  c:spoken()   the text a screen reader speaks for the value\n"
     "  c:popup(property [, button])  the property list's \"...\" button (--design): the\n"
     "      dialog it opens is closed with the button (default 1, OK); the answer describes\n"
     "      the dialog (name, caption, width, height, texts, result) or is nil\n"
