@@ -1,6 +1,7 @@
 #include "editfield/keystrokes.hpp"
 
 #include <cstring>
+#include <optional>
 
 #include "editfield/clipboard.hpp"
 #include "editfield/display.hpp"
@@ -193,6 +194,115 @@ bool KeyIsDown(std::uint16_t virtualKey) {
   return (Platform().GetKeyState(static_cast<std::int16_t>(virtualKey)) & kKeyStateDown) != 0;
 }
 
+// One key-down: the key, and the texts it is handled on.
+struct KeyDown {
+  ControlHandle control;
+  WindowHandle window;
+  std::uint16_t virtualKey;
+  LongParam keyData;
+  EditTexts texts;
+
+  // The edit window's own processing, for the key or another one.
+  std::int32_t PassOn(std::uint16_t asKey) const {
+    return Host().HostDefControlProc(control, window, WM_KEYDOWN, asKey, keyData);
+  }
+  // Fires the key-down event and reads the texts again: its code may have changed anything.
+  bool FireAndReread(std::int32_t* result) {
+    FireKeyDown(control, virtualKey, keyData);
+    return ReadEditTexts(control, window, texts.selection, &texts, result);
+  }
+};
+
+// With Control or Shift held, and for Tab: the clipboard keys, and the keys the edit window
+// would otherwise act on behind the value (Shift+Delete, Ctrl+Delete); the rest goes to the
+// edit window. Nothing when the key is not one of these.
+std::optional<std::int32_t> PressKeyWithModifier(const KeyDown& key) {
+  if (KeyIsDown(VK_CONTROL)) {
+    switch (key.virtualKey) {
+      case 'X':
+        return CutSelection(key.control, key.window);
+      case 'C':
+      case VK_INSERT:
+        return CopySelection(key.control, key.window);
+      case 'V':
+        return PasteClipboard(key.control, key.window);
+      case VK_DELETE:
+        return 0;
+      default:
+        return key.PassOn(key.virtualKey);
+    }
+  }
+  if (KeyIsDown(VK_SHIFT)) {
+    switch (key.virtualKey) {
+      case VK_DELETE:
+        return CutSelection(key.control, key.window);
+      case VK_INSERT:
+        return PasteClipboard(key.control, key.window);
+      default:
+        return key.PassOn(key.virtualKey);
+    }
+  }
+  if (key.virtualKey == VK_TAB) return key.PassOn(key.virtualKey);
+  return std::nullopt;
+}
+
+bool MovesCaret(std::uint16_t virtualKey) {
+  return virtualKey == VK_RIGHT || virtualKey == VK_DOWN || virtualKey == VK_LEFT ||
+         virtualKey == VK_UP || virtualKey == VK_HOME || virtualKey == VK_END;
+}
+
+// The caret keys: from digit position to digit position inside the digits, one character at a
+// time (the edit window's own way) in the fixed texts around them.
+std::int32_t MoveCaretByKey(KeyDown& key, TextSelection selection) {
+  std::int32_t result = 0;
+  EditTexts& texts = key.texts;
+  if (!ReadEditTexts(key.control, key.window, selection, &texts, &result)) return result;
+  const int s = texts.selection.start;
+  const bool outsideDigits = NoDigitBefore(texts.display, s) || NoDigitFrom(texts.display, s);
+  int anchor = 0;
+  switch (key.virtualKey) {
+    case VK_RIGHT:
+    case VK_DOWN:
+      if (outsideDigits) return key.PassOn(VK_RIGHT);
+      if (!key.FireAndReread(&result)) return result;
+      anchor = CaretToAnchor(texts.display, texts.selection.start) - 1;
+      break;
+    case VK_LEFT:
+    case VK_UP:
+      if (outsideDigits) return key.PassOn(VK_LEFT);
+      if (!key.FireAndReread(&result)) return result;
+      anchor = CaretToAnchor(texts.display, texts.selection.start) + 1;
+      break;
+    case VK_HOME:
+      if (s != 0 && NoDigitBefore(texts.display, s)) return key.PassOn(key.virtualKey);
+      if (!key.FireAndReread(&result)) return result;
+      anchor = kAnchorFirstDigit;
+      break;
+    default:  // VK_END
+      if (s < texts.displayLength && NoDigitFrom(texts.display, s)) {
+        return key.PassOn(key.virtualKey);
+      }
+      if (!key.FireAndReread(&result)) return result;
+      anchor = -1;
+      break;
+  }
+  PlaceCaretByAnchor(texts, anchor);
+  return 0;
+}
+
+std::int32_t PressDelete(KeyDown& key) {
+  ClearSlotFlag(*SlotAt(key.texts.numId), slotflags::kBackspaceKeyDown);
+  std::int32_t result = 0;
+  if (!key.FireAndReread(&result)) return result;
+  const CtlData* data = Host().HostDerefControl(key.control);
+  if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
+  if (IsTrue16(data->EditProtect)) {
+    Beep();
+    return 0;
+  }
+  return DeleteForward(key.texts);
+}
+
 }  // namespace
 
 bool NoDigitBefore(const char* text, int pos) {
@@ -253,7 +363,6 @@ std::int32_t TypeCharacter(ControlHandle control, WindowHandle window, std::uint
 
 std::int32_t PressKeyDown(ControlHandle control, WindowHandle window, std::uint16_t virtualKey,
                           LongParam keyData) {
-  VbHost& host = Host();
   // The selection is stored at once; the texts are read by the keys that look at them before
   // their event. Nothing runs in between that could change them.
   TextSelection selection;
@@ -264,96 +373,26 @@ std::int32_t PressKeyDown(ControlHandle control, WindowHandle window, std::uint1
   if (std::int32_t result; !FetchShownNumber(control, &shown, &result)) return result;
   // The edit window's selection lies inside its text: cut to the longest display, it is the
   // selection that reading the texts would give.
-  EditTexts texts;
-  texts.numId = shown.numId;
-  texts.selection = ClampSelection(selection, static_cast<int>(kWindowTextMax));
-  auto passOn = [&](std::uint16_t asKey) {
-    return host.HostDefControlProc(control, window, WM_KEYDOWN, asKey, keyData);
-  };
+  KeyDown key{control, window, virtualKey, keyData, {}};
+  key.texts.numId = shown.numId;
+  key.texts.selection = ClampSelection(selection, static_cast<int>(kWindowTextMax));
 
-  // The clipboard keys, and the keys the edit window would otherwise act on behind the value
-  // (Shift+Delete, Ctrl+Delete).
-  if (KeyIsDown(VK_CONTROL)) {
-    switch (virtualKey) {
-      case 'X':
-        return CutSelection(control, window);
-      case 'C':
-      case VK_INSERT:
-        return CopySelection(control, window);
-      case 'V':
-        return PasteClipboard(control, window);
-      case VK_DELETE:
-        return 0;
-      default:
-        return passOn(virtualKey);
-    }
-  }
-  if (KeyIsDown(VK_SHIFT)) {
-    switch (virtualKey) {
-      case VK_DELETE:
-        return CutSelection(control, window);
-      case VK_INSERT:
-        return PasteClipboard(control, window);
-      default:
-        return passOn(virtualKey);
-    }
-  }
-  if (virtualKey == VK_TAB) return passOn(virtualKey);
-
-  // Fires the key-down event and reads the texts again: its code may have changed anything.
-  std::int32_t result = 0;
-  auto fireAndReread = [&]() {
-    FireKeyDown(control, virtualKey, keyData);
-    return ReadEditTexts(control, window, texts.selection, &texts, &result);
-  };
-  const bool movesCaret = virtualKey == VK_RIGHT || virtualKey == VK_DOWN ||
-                          virtualKey == VK_LEFT || virtualKey == VK_UP || virtualKey == VK_HOME ||
-                          virtualKey == VK_END;
-  if (movesCaret && !ReadEditTexts(control, window, selection, &texts, &result)) return result;
-  const int s = texts.selection.start;
+  if (const std::optional<std::int32_t> handled = PressKeyWithModifier(key)) return *handled;
+  if (MovesCaret(virtualKey)) return MoveCaretByKey(key, selection);
   switch (virtualKey) {
-    case VK_RIGHT:
-    case VK_DOWN:
-      if (NoDigitBefore(texts.display, s) || NoDigitFrom(texts.display, s)) return passOn(VK_RIGHT);
-      if (!fireAndReread()) return result;
-      PlaceCaretByAnchor(texts, CaretToAnchor(texts.display, texts.selection.start) - 1);
-      return 0;
-    case VK_LEFT:
-    case VK_UP:
-      if (NoDigitBefore(texts.display, s) || NoDigitFrom(texts.display, s)) return passOn(VK_LEFT);
-      if (!fireAndReread()) return result;
-      PlaceCaretByAnchor(texts, CaretToAnchor(texts.display, texts.selection.start) + 1);
-      return 0;
-    case VK_HOME:
-      if (s != 0 && NoDigitBefore(texts.display, s)) return passOn(virtualKey);
-      if (!fireAndReread()) return result;
-      PlaceCaretByAnchor(texts, kAnchorFirstDigit);
-      return 0;
-    case VK_END:
-      if (s < texts.displayLength && NoDigitFrom(texts.display, s)) return passOn(virtualKey);
-      if (!fireAndReread()) return result;
-      PlaceCaretByAnchor(texts, -1);
-      return 0;
-    case VK_BACK:
+    case VK_BACK: {
       // The edit itself comes with the character: here the key is only marked, on the number
       // the event code leaves.
       FireKeyDown(control, virtualKey, keyData);
+      std::int32_t result = 0;
       if (!FetchShownNumber(control, &shown, &result)) return result;
       SetSlotFlag(*shown.slot, slotflags::kBackspaceKeyDown);
       return 0;
-    case VK_DELETE: {
-      ClearSlotFlag(*SlotAt(texts.numId), slotflags::kBackspaceKeyDown);
-      if (!fireAndReread()) return result;
-      const CtlData* data = host.HostDerefControl(control);
-      if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
-      if (IsTrue16(data->EditProtect)) {
-        Beep();
-        return 0;
-      }
-      return DeleteForward(texts);
     }
+    case VK_DELETE:
+      return PressDelete(key);
     default:
-      ClearSlotFlag(*SlotAt(texts.numId), slotflags::kBackspaceKeyDown);
+      ClearSlotFlag(*SlotAt(key.texts.numId), slotflags::kBackspaceKeyDown);
       FireKeyDown(control, virtualKey, keyData);
       return 0;
   }

@@ -119,21 +119,158 @@ class ValueTextInputs {
   char decimal_;
 };
 
+// What one commit carries from phase to phase.
+struct CommitRun {
+  ControlHandle control;
+  WindowHandle window;
+  int numId;
+  char decimal;                          // the value text's decimal point
+  char normalized[kValueStringMax + 1];  // the text as it is loaded
+  EngineErrorNote errors;
+
+  // Event code may release the number at any host call: the slot is fetched again after each,
+  // and is nullptr without its number and attributes.
+  NumberSlot* Slot() const {
+    NumberSlot* slot = SlotAt(numId);
+    return slot->scalar != nullptr && slot->attributes != nullptr ? slot : nullptr;
+  }
+  // The answer to a released number; an engine failure noted before is raised first.
+  std::int32_t NumberReleased() {
+    errors.Raise();
+    return RaiseCtlError(CtlError::NoScalar);
+  }
+};
+
+// How the text is loaded: by a keystroke with truncation under OverflowKey, otherwise with the
+// Round property's rounding under OverflowCode.
+struct LoadRule {
+  Loader load = NPVCP;
+  OverflowPolicy policy;
+  std::uint16_t overflowEvent;
+  bool keyboard;
+  std::int16_t digitsBefore;
+};
+
+LoadRule ChooseLoadRule(NumberSlot& slot, const CtlData& data) {
+  LoadRule rule;
+  rule.keyboard = HasSlotFlag(slot, slotflags::kKeyboardEdit);
+  if (rule.keyboard) {
+    ClearSlotFlag(slot, slotflags::kKeyboardEdit);
+    rule.policy = static_cast<OverflowPolicy>(data.OverflowKey);
+    rule.overflowEvent = model::kEventOverflowKey;
+  } else {
+    if (IsTrue16(data.Round)) rule.load = NPWCP;
+    rule.policy = static_cast<OverflowPolicy>(data.OverflowCode);
+    rule.overflowEvent = model::kEventOverflowCode;
+  }
+  rule.digitsBefore = data.DigitsBeforeDP;
+  return rule;
+}
+
+// BumpBeforeDP: DigitsBeforeDP grows to hold the text, which is then committed again.
+std::int32_t WidenAndCommitAgain(CommitRun& run, const LoadRule& rule) {
+  VbHost& host = Host();
+  const int digits =
+      IntegerDigitsThatHold(rule.load, run.decimal, run.normalized, SlotAt(run.numId)->scalar,
+                            rule.digitsBefore, run.errors);
+  host.HostSetControlProperty(run.control, model::kPropDigitsBeforeDP, WordValue(digits));
+  NumberSlot* slot = SlotAt(run.numId);
+  if (slot->scalar == nullptr || slot->scalar->IntLen <= rule.digitsBefore) {
+    // The number did not widen: committing again would only come back here.
+    FireStringEvent(run.control, rule.overflowEvent, run.normalized, nullptr);
+    return run.errors.Raise();
+  }
+  char windowText[kWindowTextMax + 1];
+  ReadWindowText(run.window, windowText);
+  const CtlData* data = host.HostDerefControl(run.control);
+  if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
+  slot->CaretAnchor = CaretToAnchor(windowText, data->SelStart);
+  SetSlotFlag(*slot, slotflags::kRestoreCaret);
+  ClearSlotFlag(*slot, slotflags::kRefreshInProgress);
+  if (rule.keyboard) SetSlotFlag(*slot, slotflags::kKeyboardEdit);
+  const HostErrorCode result = host.HostSetControlProperty(run.control, model::kPropValueString,
+                                                           PointerParam(run.normalized));
+  if (run.errors.Any()) return run.errors.Raise();
+  return result;
+}
+
+// Loads the text; an overflow is resolved by the policy. Gives the commit's answer when the
+// policy ended it.
+std::optional<std::int32_t> LoadUnderPolicy(CommitRun& run, LoadRule rule) {
+  RtObject* number = SlotAt(run.numId)->scalar;
+  if (!LoadOverflows(rule.load, run.decimal, run.normalized, number, run.errors)) {
+    return std::nullopt;
+  }
+  if (rule.policy == OverflowPolicy::BumpBeforeDP && rule.digitsBefore >= kMaxIntLen) {
+    rule.policy = OverflowPolicy::GenEvent;
+  }
+  switch (rule.policy) {
+    case OverflowPolicy::TruncateBeep:
+      Platform().MessageBeep(0);
+      LoadTruncating(rule.load, run.decimal, run.normalized, number, run.errors);
+      break;
+    case OverflowPolicy::Truncate:
+      LoadTruncating(rule.load, run.decimal, run.normalized, number, run.errors);
+      break;
+    case OverflowPolicy::IgnoreBeep:
+      Platform().MessageBeep(0);
+      break;
+    case OverflowPolicy::GenEvent:
+      FireStringEvent(run.control, rule.overflowEvent, run.normalized, nullptr);
+      break;
+    case OverflowPolicy::BumpBeforeDP:
+      return WidenAndCommitAgain(run, rule);
+    case OverflowPolicy::Ignore:
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
+// A text that differs from the value text before: ValueString holds the new value text, then
+// ValueChange fires. The text made is kept in changed, with what it was made from in
+// changedFrom. False when the record is out of reach.
+bool ReportValueChange(CommitRun& run, NumberSlot& slot, char (&changed)[kValueStringMax + 1],
+                       std::optional<ValueTextInputs>& changedFrom) {
+  // The event code reads the new value in ValueString, as after a change of shape.
+  Rt().LastError = 0;
+  NOUCP(run.decimal, changed, sizeof changed, slot.scalar);
+  if (Rt().LastError == 0) changedFrom.emplace(slot, run.decimal);
+  run.errors.Note();
+  if (!ReplaceRecordString(run.control, RecordString::ValueString, changed)) return false;
+  ClearSlotFlag(slot, slotflags::kValueChangePending);
+  Host().HostFireEvent(run.control, model::kEventValueChange, nullptr);
+  ReportBoundValueChanged(run.control);
+  return true;
+}
+
+// An array number: the value goes into the current element.
+void StoreInCurrentElement(CommitRun& run, const NumberSlot& slot, std::int16_t element) {
+  RtObject target{};
+  Rt().LastError = 0;
+  AIXI(&target, element, slot.array);
+  run.errors.Note();
+  if (target.Storage != nullptr) {
+    NZAN(slot.scalar, &target);
+    run.errors.Note();
+  }
+  NumDestroy(&target);
+}
+
 }  // namespace
 
 std::int32_t CommitValueText(ControlHandle control, WindowHandle window, int numId,
                              const char* text) {
   if (numId < 1 || numId > kMaxNumID || text == nullptr) return 0;
-  NumberSlot* slot = SlotAt(numId);
-  if (HasSlotFlag(*slot, slotflags::kRefreshInProgress)) return 0;
-  if (slot->scalar == nullptr || slot->attributes == nullptr) {
-    return RaiseCtlError(CtlError::NoScalar);
-  }
+  if (HasSlotFlag(*SlotAt(numId), slotflags::kRefreshInProgress)) return 0;
+  CommitRun run{control, window, numId, '\0', {}, {}};
+  NumberSlot* slot = run.Slot();
+  if (slot == nullptr) return run.NumberReleased();
   CommitDepthScope depth;
   if (depth.TooDeep()) return 0;
 
   VbHost& host = Host();
-  const char c = ValueDecimalChar(*slot);
+  run.decimal = ValueDecimalChar(*slot);
   // Only a policy that drops refused characters changes the text, and it leaves none refused:
   // a refused character is reported in the text as received.
   char work[kValueStringMax + 1];
@@ -144,127 +281,44 @@ std::int32_t CommitValueText(ControlHandle control, WindowHandle window, int num
   if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
   const auto badChar = static_cast<BadCharPolicy>(data->ValueError);
   const char* scanned = "";
-  if (const std::size_t refused = ScanUnderPolicy(work, c, badChar, &scanned); refused != 0) {
+  if (const std::size_t refused = ScanUnderPolicy(work, run.decimal, badChar, &scanned);
+      refused != 0) {
     return AnswerRefusedCharacter(control, badChar, refused, work, CtlError::BadValueStringChar,
                                   model::kEventValueError);
   }
-  char normalized[kValueStringMax + 1];
-  CopyBounded(scanned, kValueStringMax, normalized);
+  CopyBounded(scanned, kValueStringMax, run.normalized);
 
-  EngineErrorNote errors;
   Rt().LastError = 0;
   char before[kValueStringMax + 1] = "";
-  NOUCP(c, before, sizeof before, slot->scalar);
-  errors.Note();
+  NOUCP(run.decimal, before, sizeof before, slot->scalar);
+  run.errors.Note();
 
   // Load.
-  const bool keyboard = HasSlotFlag(*slot, slotflags::kKeyboardEdit);
-  Loader load = NPVCP;
-  OverflowPolicy policy;
-  std::uint16_t overflowEvent;
-  if (keyboard) {
-    ClearSlotFlag(*slot, slotflags::kKeyboardEdit);
-    policy = static_cast<OverflowPolicy>(data->OverflowKey);
-    overflowEvent = model::kEventOverflowKey;
-  } else {
-    if (IsTrue16(data->Round)) load = NPWCP;
-    policy = static_cast<OverflowPolicy>(data->OverflowCode);
-    overflowEvent = model::kEventOverflowCode;
+  if (const std::optional<std::int32_t> ended =
+          LoadUnderPolicy(run, ChooseLoadRule(*slot, *data))) {
+    return *ended;
   }
-  const std::int16_t digitsBefore = data->DigitsBeforeDP;
-
-  if (LoadOverflows(load, c, normalized, slot->scalar, errors)) {
-    if (policy == OverflowPolicy::BumpBeforeDP && digitsBefore >= kMaxIntLen) {
-      policy = OverflowPolicy::GenEvent;
-    }
-    switch (policy) {
-      case OverflowPolicy::TruncateBeep:
-        Platform().MessageBeep(0);
-        LoadTruncating(load, c, normalized, slot->scalar, errors);
-        break;
-      case OverflowPolicy::Truncate:
-        LoadTruncating(load, c, normalized, slot->scalar, errors);
-        break;
-      case OverflowPolicy::IgnoreBeep:
-        Platform().MessageBeep(0);
-        break;
-      case OverflowPolicy::GenEvent:
-        FireStringEvent(control, overflowEvent, normalized, nullptr);
-        break;
-      case OverflowPolicy::BumpBeforeDP: {
-        const int digits =
-            IntegerDigitsThatHold(load, c, normalized, slot->scalar, digitsBefore, errors);
-        host.HostSetControlProperty(control, model::kPropDigitsBeforeDP, WordValue(digits));
-        slot = SlotAt(numId);
-        if (slot->scalar == nullptr || slot->scalar->IntLen <= digitsBefore) {
-          // The number did not widen: committing again would only come back here.
-          FireStringEvent(control, overflowEvent, normalized, nullptr);
-          return errors.Raise();
-        }
-        char windowText[kWindowTextMax + 1];
-        ReadWindowText(window, windowText);
-        data = host.HostDerefControl(control);
-        if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
-        slot->CaretAnchor = CaretToAnchor(windowText, data->SelStart);
-        SetSlotFlag(*slot, slotflags::kRestoreCaret);
-        ClearSlotFlag(*slot, slotflags::kRefreshInProgress);
-        if (keyboard) SetSlotFlag(*slot, slotflags::kKeyboardEdit);
-        const HostErrorCode result =
-            host.HostSetControlProperty(control, model::kPropValueString, PointerParam(normalized));
-        if (errors.Any()) return errors.Raise();
-        return result;
-      }
-      case OverflowPolicy::Ignore:
-      default:
-        break;
-    }
-  }
-
   // Event code of an overflow may have released the number.
-  slot = SlotAt(numId);
-  if (slot->scalar == nullptr || slot->attributes == nullptr) {
-    errors.Raise();
-    return RaiseCtlError(CtlError::NoScalar);
-  }
+  slot = run.Slot();
+  if (slot == nullptr) return run.NumberReleased();
 
   // Change.
   char changed[kValueStringMax + 1] = "";
   std::optional<ValueTextInputs> changedFrom;
-  if (std::strcmp(normalized, before) != 0) {
-    // The event code reads the new value in ValueString, as after a change of shape.
-    Rt().LastError = 0;
-    NOUCP(c, changed, sizeof changed, slot->scalar);
-    if (Rt().LastError == 0) changedFrom.emplace(*slot, c);
-    errors.Note();
-    if (!ReplaceRecordString(control, RecordString::ValueString, changed)) {
-      return RaiseCtlError(CtlError::HostPointerNull);
-    }
-    ClearSlotFlag(*slot, slotflags::kValueChangePending);
-    host.HostFireEvent(control, model::kEventValueChange, nullptr);
-    ReportBoundValueChanged(control);
+  if (std::strcmp(run.normalized, before) != 0 &&
+      !ReportValueChange(run, *slot, changed, changedFrom)) {
+    return RaiseCtlError(CtlError::HostPointerNull);
   }
 
   // Event code may have changed anything: fetch everything again.
   data = host.HostDerefControl(control);
   if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
-  slot = SlotAt(numId);
-  if (slot->scalar == nullptr || slot->attributes == nullptr) {
-    errors.Raise();
-    return RaiseCtlError(CtlError::NoScalar);
-  }
+  slot = run.Slot();
+  if (slot == nullptr) return run.NumberReleased();
 
-  // Array: the value goes into the current element.
   if (data->ArrayDimension > 0) {
     if (slot->array == nullptr) return RaiseCtlError(CtlError::NoArray);
-    RtObject element{};
-    Rt().LastError = 0;
-    AIXI(&element, data->ArrayElement, slot->array);
-    errors.Note();
-    if (element.Storage != nullptr) {
-      NZAN(slot->scalar, &element);
-      errors.Note();
-    }
-    NumDestroy(&element);
+    StoreInCurrentElement(run, *slot, data->ArrayElement);
   }
 
   // The value text made for the event code still stands when that code left the number alone.
@@ -274,11 +328,11 @@ std::int32_t CommitValueText(ControlHandle control, WindowHandle window, int num
   } else {
     Rt().LastError = 0;
     NOUCP(ValueDecimalChar(*slot), value, sizeof value, slot->scalar);
-    errors.Note();
+    run.errors.Note();
   }
   SetSlotFlag(*slot, slotflags::kRefreshInProgress);
   const std::int32_t refreshed = RefreshDisplay(control, window, numId, value);
-  if (errors.Any()) return errors.Raise();
+  if (run.errors.Any()) return run.errors.Raise();
   return refreshed;
 }
 

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "editfield/display.hpp"
 #include "editfield/refused_characters.hpp"
@@ -74,55 +75,38 @@ bool StillOurs(const Creation& creation, int n) {
   return SlotAt(n)->scalar == creation.storedScalar;
 }
 
-void CreateNumber(ControlHandle control, WindowHandle window, int n, Creation& creation) {
-  VbHost& host = Host();
+// The number's objects, before the slot takes them: the array first when there is one.
+bool BuildNumberParts(const CtlData& data, Creation& creation) {
   EngineErrorNote& errors = creation.errors;
-  const CtlData* data = host.HostDerefControl(control);
-  if (data == nullptr) {
-    creation.code = CtlError::HostPointerNull;
-    return;
-  }
-  const std::int16_t before = data->DigitsBeforeDP;
-  const std::int16_t after = data->DigitsAfterDP;
-  const std::int16_t dimension = data->ArrayDimension;
-  const std::int16_t base = data->ArrayBase;
-
   NewNumber& parts = creation.parts;
-  if (dimension > 0) {
+  auto notBuilt = [&] {
+    creation.code = CtlError::NumberNotConstructed;
+    return false;
+  };
+  if (data.ArrayDimension > 0) {
     parts.array = NewArray();
-    if (parts.array == nullptr) {
-      creation.code = CtlError::NumberNotConstructed;
-      return;
-    }
-    ACOIII(before, after, dimension, parts.array);
+    if (parts.array == nullptr) return notBuilt();
+    ACOIII(data.DigitsBeforeDP, data.DigitsAfterDP, data.ArrayDimension, parts.array);
     errors.Note();
-    if (errors.Any()) return;
-    if (parts.array->Storage == nullptr) {
-      creation.code = CtlError::NumberNotConstructed;
-      return;
-    }
+    if (errors.Any()) return false;
+    if (parts.array->Storage == nullptr) return notBuilt();
   }
   parts.scalar = NewScalar();
-  if (parts.scalar == nullptr) {
-    creation.code = CtlError::NumberNotConstructed;
-    return;
-  }
-  NCOII(before, after, parts.scalar);
+  if (parts.scalar == nullptr) return notBuilt();
+  NCOII(data.DigitsBeforeDP, data.DigitsAfterDP, parts.scalar);
   errors.Note();
-  if (errors.Any()) return;
-  if (parts.scalar->Storage == nullptr) {
-    creation.code = CtlError::NumberNotConstructed;
-    return;
-  }
+  if (errors.Any()) return false;
+  if (parts.scalar->Storage == nullptr) return notBuilt();
   parts.attributes = NewAttributeList();
   errors.Note();
-  if (errors.Any()) return;
-  if (parts.attributes == nullptr) {
-    creation.code = CtlError::NumberNotConstructed;
-    return;
-  }
+  if (errors.Any()) return false;
+  if (parts.attributes == nullptr) return notBuilt();
+  return true;
+}
 
-  // The slot takes the new number; a number it held before is released with it.
+// The slot takes the new number; a number it held before is released with it.
+NumberSlot* StoreInSlot(int n, std::int16_t base, Creation& creation) {
+  NewNumber& parts = creation.parts;
   NumberSlot* slot = SlotAt(n);
   if (slot->scalar != nullptr) ReleaseSlot(n);
   slot->scalar = parts.scalar;
@@ -135,11 +119,17 @@ void CreateNumber(ControlHandle control, WindowHandle window, int n, Creation& c
 
   if (slot->array != nullptr) {
     ATBI(base, slot->array);
-    errors.Note();
-    if (errors.Any()) return;
+    creation.errors.Note();
   }
+  return slot;
+}
 
-  // Attributes: the locale's separators, then the Mask.
+// Attributes: the locale's separators, then the Mask. A control without a Mask is given the
+// value text's decimal point as its Mask. Gives that decimal point, or nothing when creation
+// stops here.
+std::optional<char> SetNumberAttributes(ControlHandle control, int n, NumberSlot& slot,
+                                        Creation& creation) {
+  EngineErrorNote& errors = creation.errors;
   char decimal[kIntlSettingMax + 1];
   char thousand[kIntlSettingMax + 1];
   ReadIntlSetting("sDecimal", ".", decimal);
@@ -147,37 +137,41 @@ void CreateNumber(ControlHandle control, WindowHandle window, int n, Creation& c
   char items[64];
   std::snprintf(items, sizeof items, "[DI%s][DP%s][DV%s][3S%s]", decimal, decimal, decimal,
                 thousand);
-  ParseAttributeText(slot->attributes, items);
+  ParseAttributeText(slot.attributes, items);
   errors.Note();
-  if (errors.Any()) return;
-  data = host.HostDerefControl(control);
+  if (errors.Any()) return std::nullopt;
+  const CtlData* data = Host().HostDerefControl(control);
   if (data == nullptr) {
     creation.code = CtlError::HostPointerNull;
-    return;
+    return std::nullopt;
   }
   char mask[kMaskMax + 1];
   ReadHostString(data->Mask, kMaskMax, mask);
   if (mask[0] != '\0') {
-    ParseAttributeText(slot->attributes, mask);
+    ParseAttributeText(slot.attributes, mask);
     errors.Note();
-    if (errors.Any()) return;
+    if (errors.Any()) return std::nullopt;
+    return ValueDecimalChar(slot);
   }
-  const char c = ValueDecimalChar(*slot);
-  if (mask[0] == '\0') {
-    const char item[] = {'[', 'D', 'V', c, ']', '\0'};
-    host.HostSetControlProperty(control, model::kPropMask, PointerParam(item));
-    if (!StillOurs(creation, n)) {
-      creation.superseded = true;
-      return;
-    }
+  const char c = ValueDecimalChar(slot);
+  const char item[] = {'[', 'D', 'V', c, ']', '\0'};
+  Host().HostSetControlProperty(control, model::kPropMask, PointerParam(item));
+  if (!StillOurs(creation, n)) {
+    creation.superseded = true;
+    return std::nullopt;
   }
+  return c;
+}
 
-  // The saved value, its bad characters dropped one by one.
-  data = host.HostDerefControl(control);
+// The saved value, its bad characters dropped one by one, loaded and shown.
+void LoadSavedValue(ControlHandle control, WindowHandle window, int n, char c, Creation& creation) {
+  EngineErrorNote& errors = creation.errors;
+  const CtlData* data = Host().HostDerefControl(control);
   if (data == nullptr) {
     creation.code = CtlError::HostPointerNull;
     return;
   }
+  NumberSlot* slot = SlotAt(n);
   char text[kValueStringMax + 1];
   ReadHostString(data->ValueString, kValueStringMax, text);
   const char* scanned = "";
@@ -202,6 +196,21 @@ void CreateNumber(ControlHandle control, WindowHandle window, int n, Creation& c
   if (errors.Any()) return;
   SetSlotFlag(*slot, slotflags::kRefreshInProgress);
   creation.result = RefreshDisplay(control, window, n, value);
+}
+
+void CreateNumber(ControlHandle control, WindowHandle window, int n, Creation& creation) {
+  const CtlData* data = Host().HostDerefControl(control);
+  if (data == nullptr) {
+    creation.code = CtlError::HostPointerNull;
+    return;
+  }
+  const std::int16_t base = data->ArrayBase;
+  if (!BuildNumberParts(*data, creation)) return;
+  NumberSlot* slot = StoreInSlot(n, base, creation);
+  if (creation.errors.Any()) return;
+  const std::optional<char> decimalChar = SetNumberAttributes(control, n, *slot, creation);
+  if (!decimalChar) return;
+  LoadSavedValue(control, window, n, *decimalChar, creation);
 }
 
 }  // namespace
