@@ -181,8 +181,7 @@ void ValueTextToLocaleDecimal(std::string_view value, std::string_view localeDec
 void FloatFieldToValueText(std::string_view field, char valueDecimal, ValueTextBuffer& out) {
   const std::string_view text = field.substr(0, field.find('\0'));
   double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+  if (!ReadDoubleText(text, &value) || !std::isfinite(value)) {
     ReplaceFirst(Bounded(text), std::string_view(), std::string_view(), out);
     return;
   }

@@ -197,8 +197,7 @@ bool IsNumericField(std::uint16_t type) {
 
 // A text the program's double reads exactly, or nothing.
 bool ReadDouble(std::string_view text, double* value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
-  return error == std::errc() && end == text.data() + text.size() && std::isfinite(*value);
+  return ReadDoubleText(text, value) && std::isfinite(*value);
 }
 
 // SQLite's names of the rowid: the first that no column takes for itself, or none.

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "host/handles.hpp"
 
@@ -64,6 +65,10 @@ inline constexpr bool IsFloatFieldType(std::uint16_t type) {
 // enough for any finite double; the length written, 0 for a value that is not finite.
 inline constexpr std::size_t kShortestPlainSize = 352;
 std::size_t WriteShortestPlain(double value, char (&out)[kShortestPlainSize]);
+// The whole text as a double the way std::from_chars reads one (an optional "-", digits with
+// an optional "." and an optional exponent; no "+", no spaces), in any locale: false, and the
+// value unchanged, when the text is not one.
+bool ReadDoubleText(std::string_view text, double* value);
 
 // The host's error for a field of a type that cannot be loaded.
 inline constexpr std::int16_t kFieldTypeNotLoadableError = 3259;

@@ -38,7 +38,7 @@ class MultiKeyBlock {
   void Append(std::uint8_t byte) { bytes_[size_++] = byte; }
 
   friend bool operator==(const MultiKeyBlock& a, const MultiKeyBlock& b) {
-    return std::ranges::equal(a.bytes(), b.bytes());
+    return std::equal(a.bytes().begin(), a.bytes().end(), b.bytes().begin(), b.bytes().end());
   }
 
  private:
