@@ -357,6 +357,7 @@ std::int32_t TypeCharacter(ControlHandle control, WindowHandle window, std::uint
     return TypeDecimalPoint(texts);
   }
   if (ch == VK_BACK) return TypeBackspace(texts);
+  // Enter is refused with a beep; any other character names no edit and is dropped without one.
   if (ch == kCarriageReturn) Beep();
   return 0;
 }

@@ -175,6 +175,34 @@ TEST_F(Keystrokes, EditTheValueAndKeepTheCaretOnItsDigit) {
   });
 }
 
+// A character is refused with a beep only where an edit is refused (Enter, a digit at a refused
+// position or into a full fraction, the point on an integer number, Backspace in a fixed
+// text); a character that names no edit at all is dropped without one, wherever the caret is.
+TEST_F(Keystrokes, CharactersThatNameNoEditAreDroppedWithoutABeep) {
+  const Shape v{5, 2, "", "1234.5"};            // 1,234.50
+  const Shape comma{5, 2, "[DI,]", "1234.5"};   // the point is typed as a comma
+  const Shape texts{5, 2, "[OB$ ]", "1234.5"};  // $ 1,234.50
+  Strings letters;
+  for (char ch = 'a'; ch <= 'z'; ++ch) {
+    letters.emplace_back(1, ch);
+    letters.emplace_back(1, static_cast<char>(ch - 'a' + 'A'));
+  }
+  // clang-format off
+  RunRows({
+      {"every letter, inside the digits",     v,     3, 3, letters,                                 "1,234.50",   3, "1234.50", 0, {}},
+      {"a letter in a fixed text",            texts, 0, 0, {"x"},                                   "$ 1,234.50", 0, "1234.50", 0, {}},
+      {"a letter after the last digit",       v,     8, 8, {"x"},                                   "1,234.50",   8, "1234.50", 0, {}},
+      {"space and punctuation",               v,     3, 3, {" ", "*", "/", "=", "#", "%", "(", "$"}, "1,234.50",   3, "1234.50", 0, {}},
+      {"the separator",                       v,     3, 3, {","},                                   "1,234.50",   3, "1234.50", 0, {}},
+      {"the value's point, typed as a comma", comma, 3, 3, {"."},                                   "1,234.50",   3, "1234.50", 0, {}},
+      {"control characters",                  v,     3, 3, {"\x01", "\x1b", "\x7f"},                "1,234.50",   3, "1234.50", 0, {}},
+      {"a character above 127",               v,     3, 3, {"\xe9"},                                "1,234.50",   3, "1234.50", 0, {}},
+      {"Enter, at the same caret, beeps",     v,     3, 3, {"Enter"},                               "1,234.50",   3, "1234.50", 1, {}},
+      {"a digit in a fixed text beeps",       texts, 0, 0, {"7"},                                   "$ 1,234.50", 2, "1234.50", 1, {}},
+  });
+  // clang-format on
+}
+
 TEST_F(Keystrokes, CaretKeysSkipSeparatorsAndFixedTexts) {
   const Shape v{5, 2, "", "1234.5"};
   const Shape fill{5, 2, "[ZL*]", "12.5"};           // ***12.50
@@ -364,6 +392,7 @@ TEST_F(Keystrokes, AControlWithoutANumberDropsEveryKey) {
   Keys(c, {"7", "Left", "Delete", "Backspace", "Shift+Delete", "Ctrl+V"});
   EXPECT_EQ(c.DisplayText(), "abc");
   EXPECT_EQ(c.Selection(), std::make_pair(1, 1));
+  EXPECT_EQ(Beeps(), 0);
 }
 
 TEST_F(Keystrokes, EventCodeThatRemovesItsControlEndsTheKey) {
