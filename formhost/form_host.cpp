@@ -172,8 +172,9 @@ Control& FormHost::NewControl(Form& form, std::string name, const SavedPropertie
       const int refusal =
           p == nullptr ? kErrPropertyNotFound : entry.properties.StoreSaved(*p, value);
       if (refusal != 0) {
+        std::string subject = created.name() + "." + propertyName;
         Forget(created);
-        RaiseHostError(refusal);
+        RaiseHostError(refusal, std::move(subject));
       }
     }
   }
@@ -305,12 +306,17 @@ void FormHost::MoveRecord(ControlHandle control) {
 
 // ---------------------------------------------------------------- errors
 
-void FormHost::RaiseModuleError(int number) {
+void FormHost::RaiseModuleError(int number, std::string detail) {
   std::string text = pendingError_ && pendingError_->number == number ? pendingError_->text : "";
   pendingError_.reset();
   // A module error without a text of its own shows the host's text for the number.
   if (text.empty()) text = HostErrorText(number);
-  throw HostRuntimeError(number, std::move(text));
+  throw HostRuntimeError(number, std::move(text), std::move(detail));
+}
+
+std::string FormHost::PropertySubject(const Control& control, const PropertyDescription& p) const {
+  const std::string_view name = p.IsStandard() ? StandardPropertyName(p.standardCode) : p.name;
+  return control.name() + "." + std::string(name);
 }
 
 // ---------------------------------------------------------------- the host services

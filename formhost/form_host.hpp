@@ -193,7 +193,10 @@ class FormHost : public VbHost {
   void DestroyControl(Control& control);
   // Drops the control, its entry and the strings it still owns; its window is already gone.
   void Forget(Control& control);
-  [[noreturn]] void RaiseModuleError(int number);
+  // The module's error of that number, with the text it gave and what it is about.
+  [[noreturn]] void RaiseModuleError(int number, std::string detail = {});
+  // "Price.Min": the control and the property an error is about.
+  std::string PropertySubject(const Control& control, const PropertyDescription& p) const;
 
   const ModuleImage& image_;
   HostOptions options_;

@@ -73,27 +73,30 @@ void FormHost::ProgramSet(Control& control, const PropertyDescription& p,
                           const PropertyValue& value) {
   ProgramCall call(*this);
   if (!options_.designTime && p.Has(model::kPropNoRuntimeSet)) {
-    RaiseHostError(kErrNotSettableAtRunTime);
+    RaiseHostError(kErrNotSettableAtRunTime, PropertySubject(control, p));
   }
   if (options_.designTime && p.Has(model::kPropNotInDesignList)) {
-    RaiseHostError(kErrNotSettableAtDesignTime);
+    RaiseHostError(kErrNotSettableAtDesignTime, PropertySubject(control, p));
   }
   std::string text;  // a string's argument points into it until the set returns
   LongParam argument = 0;
   if (const int refusal = ArgumentForSet(KindOf(p), value, &text, &argument); refusal != 0) {
-    RaiseHostError(refusal);
+    RaiseHostError(refusal, PropertySubject(control, p));
   }
+  // Event code may remove the control during the set: name it while it is there.
+  std::string subject = PropertySubject(control, p);
   const HostErrorCode result = SetProperty(control.handle(), p.index, argument);
   call.Finish();
-  if (result != 0) RaiseModuleError(result);
+  if (result != 0) RaiseModuleError(result, std::move(subject));
 }
 
 PropertyValue FormHost::ProgramGet(Control& control, const PropertyDescription& p) {
   ProgramCall call(*this);
+  std::string subject = PropertySubject(control, p);
   std::uint8_t reply[8] = {};
   const HostErrorCode result = GetProperty(control.handle(), p.index, reply);
   call.Finish();
-  if (result != 0) RaiseModuleError(result);
+  if (result != 0) RaiseModuleError(result, std::move(subject));
   return ValueFromReply(KindOf(p), reply, strings_);
 }
 

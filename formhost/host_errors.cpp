@@ -4,10 +4,15 @@
 
 namespace tarvex::formhost {
 
-HostRuntimeError::HostRuntimeError(int number, std::string text)
-    : std::runtime_error("error " + std::to_string(number) + ": " + text),
+HostRuntimeError::HostRuntimeError(int number, std::string text, std::string detail)
+    : std::runtime_error("error " + std::to_string(number) + ": " + HostErrorMessage(text, detail)),
       number_(number),
-      text_(std::move(text)) {}
+      text_(std::move(text)),
+      detail_(std::move(detail)) {}
+
+std::string HostErrorMessage(const std::string& text, const std::string& detail) {
+  return detail.empty() ? text : text + " (" + detail + ")";
+}
 
 std::string HostErrorText(int number) {
   switch (number) {
@@ -48,8 +53,8 @@ std::string HostErrorText(int number) {
   }
 }
 
-void RaiseHostError(int number) {
-  throw HostRuntimeError(number, HostErrorText(number));
+void RaiseHostError(int number, std::string detail) {
+  throw HostRuntimeError(number, HostErrorText(number), std::move(detail));
 }
 
 }  // namespace tarvex::formhost

@@ -1,5 +1,6 @@
 // The host's own run-time errors: their numbers and texts, and HostRuntimeError, the exception
-// through which they and the module's errors reach the program.
+// through which they and the module's errors reach the program. An error about one property or
+// event of one control names it ("Price.Min") in its detail, which follows the text.
 #pragma once
 
 #include <stdexcept>
@@ -27,19 +28,25 @@ inline constexpr int kErrDataFieldNotFound = 3265;
 
 class HostRuntimeError : public std::runtime_error {
  public:
-  HostRuntimeError(int number, std::string text);
+  HostRuntimeError(int number, std::string text, std::string detail = {});
   int number() const { return number_; }
   const std::string& text() const { return text_; }
+  // What the error is about ("Price.Min"); empty when it is about no one property or event.
+  const std::string& detail() const { return detail_; }
 
  private:
   int number_;
   std::string text_;
+  std::string detail_;
 };
 
 // The text the host shows for one of its error numbers; "Error N" for any other.
 std::string HostErrorText(int number);
 
-// Throws the host's own error of that number, with its text.
-[[noreturn]] void RaiseHostError(int number);
+// "text (detail)", or the text alone when there is no detail: how the host shows an error.
+std::string HostErrorMessage(const std::string& text, const std::string& detail);
+
+// Throws the host's own error of that number, with its text and what it is about.
+[[noreturn]] void RaiseHostError(int number, std::string detail = {});
 
 }  // namespace tarvex::formhost

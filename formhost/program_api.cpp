@@ -74,20 +74,21 @@ void Control::Set(std::string_view property, const PropertyValue& value) {
   if (property == "Enabled") {
     FormHost::ProgramCall call(*host_);
     const std::int64_t* on = std::get_if<std::int64_t>(&value);
-    if (on == nullptr) RaiseHostError(kErrInvalidPropertyValue);
+    if (on == nullptr) RaiseHostError(kErrInvalidPropertyValue, name_ + ".Enabled");
     if (FormHost::ControlEntry* entry = host_->Entry(handle_)) entry->enabled = *on != 0;
     host_->windows_.EnableWindow(window_, *on != 0);
     call.Finish();
     return;
   }
   const PropertyDescription* p = host_->PropertyByName(property);
-  if (p == nullptr) RaiseHostError(kErrPropertyNotFound);
+  if (p == nullptr) RaiseHostError(kErrPropertyNotFound, name_ + "." + std::string(property));
   host_->ProgramSet(*this, *p, value);
 }
 
 void Control::Set(std::uint16_t index, const PropertyValue& value) {
   const PropertyDescription* p = host_->Property(index);
-  if (p == nullptr) RaiseHostError(kErrPropertyNotFound);
+  if (p == nullptr)
+    RaiseHostError(kErrPropertyNotFound, name_ + " property " + std::to_string(index));
   host_->ProgramSet(*this, *p, value);
 }
 
@@ -96,13 +97,14 @@ PropertyValue Control::Get(std::string_view property) {
     return std::int64_t{host_->windows_.IsWindowEnabled(window_) ? -1 : 0};
   }
   const PropertyDescription* p = host_->PropertyByName(property);
-  if (p == nullptr) RaiseHostError(kErrPropertyNotFound);
+  if (p == nullptr) RaiseHostError(kErrPropertyNotFound, name_ + "." + std::string(property));
   return host_->ProgramGet(*this, *p);
 }
 
 PropertyValue Control::Get(std::uint16_t index) {
   const PropertyDescription* p = host_->Property(index);
-  if (p == nullptr) RaiseHostError(kErrPropertyNotFound);
+  if (p == nullptr)
+    RaiseHostError(kErrPropertyNotFound, name_ + " property " + std::to_string(index));
   return host_->ProgramGet(*this, *p);
 }
 
@@ -139,7 +141,7 @@ void Control::Paint() {
 bool Control::OpenPropertyPopup(std::string_view property) {
   FormHost& host = *host_;
   const PropertyDescription* p = host.PropertyByName(property);
-  if (p == nullptr) RaiseHostError(kErrPropertyNotFound);
+  if (p == nullptr) RaiseHostError(kErrPropertyNotFound, name_ + "." + std::string(property));
   FormHost::ProgramCall call(host);
   WindowSystem& windows = host.windows_;
   const std::int32_t answer = host.CallControlProc(handle_, HostMsgPropertyPopup, p->index, 0);
@@ -194,7 +196,7 @@ void Control::Click(int characterPosition, bool rightButton) {
 
 void Control::On(std::string_view event, EventHandler handler) {
   const EventDescription* e = host_->EventByName(event);
-  if (e == nullptr) RaiseHostError(kErrEventNotFound);
+  if (e == nullptr) RaiseHostError(kErrEventNotFound, name_ + "." + std::string(event));
   if (FormHost::ControlEntry* entry = host_->Entry(handle_)) {
     entry->handlers[std::string(event)] = std::move(handler);
   }

@@ -25,15 +25,22 @@ HostOptions RunTime(std::uint16_t version = 0x0300) {
   return options;
 }
 
-// Runs body and expects the host error it throws.
+// Runs body and expects the host error it throws; with a detail, what the error names.
 template <typename Body>
-void ExpectHostError(Body body, int number, const std::string& text, const char* what) {
+void ExpectHostError(Body body, int number, const std::string& text, const char* what,
+                     const std::optional<std::string>& detail = std::nullopt) {
   try {
     body();
     ADD_FAILURE() << what << ": no error, expected " << number;
   } catch (const HostRuntimeError& e) {
     EXPECT_EQ(e.number(), number) << what;
     EXPECT_EQ(e.text(), text) << what;
+    if (detail) {
+      EXPECT_EQ(e.detail(), *detail) << what;
+      EXPECT_EQ(std::string(e.what()),
+                "error " + std::to_string(number) + ": " + text + " (" + *detail + ")")
+          << what;
+    }
   }
 }
 
@@ -181,12 +188,12 @@ TEST_F(FormHostTest, SavedValuesMustBeSavedProperties) {
       [&] {
         form.LoadControl("A", {{"NumID", std::int64_t{3}}});
       },
-      380, "Invalid property value", "NumID is not saved");
+      380, "Invalid property value", "NumID is not saved", "A.NumID");
   ExpectHostError(
       [&] {
         form.LoadControl("B", {{"NoSuchThing", std::int64_t{3}}});
       },
-      422, "Property not found", "unknown name");
+      422, "Property not found", "unknown name", "B.NoSuchThing");
   EXPECT_EQ(form.Find("A"), nullptr);
   EXPECT_EQ(host.LiveStrings(), 0u);
 }
@@ -214,7 +221,7 @@ TEST_F(FormHostTest, SetMessageReachesTheControlAndItsErrorReachesTheProgram) {
   ExpectHostError([&] { c.Set("OverflowError", std::int64_t{0}); }, 28278,
                   "TARVEX Error (28278): OverflowError property no longer supported - please "
                   "remove from program.",
-                  "OverflowError with a number");
+                  "OverflowError with a number", "Tarvex1.OverflowError");
 }
 
 TEST_F(FormHostTest, PropertyWithoutStoreFlagIsKeptByTheControl) {
@@ -247,7 +254,8 @@ TEST_F(FormHostTest, TheHostRefusesWhatTheModelForbids) {
   };
   const CtlData before = *host.Record(c);
   for (const Case& k : cases) {
-    ExpectHostError([&] { c.Set(k.property, k.value); }, k.number, k.text, k.property);
+    ExpectHostError([&] { c.Set(k.property, k.value); }, k.number, k.text, k.property,
+                    std::string("Tarvex1.") + k.property);
   }
   EXPECT_EQ(std::memcmp(&before, host.Record(c), sizeof before), 0);
 }
@@ -258,7 +266,8 @@ TEST(FormHostDesignTime, PropertiesOutsideTheDesignListAreRefused) {
   FormHost host(TarvexModuleImage(), options);
   Control& c = host.CreateForm("Form1").AddControl("Tarvex1");
   ExpectHostError([&] { c.Set("NumID1", std::int64_t{2}); }, 387,
-                  "Property cannot be set at design time", "NumID1 at design time");
+                  "Property cannot be set at design time", "NumID1 at design time",
+                  "Tarvex1.NumID1");
   c.Set("DigitsBeforeDP", std::int64_t{4});  // in the design list: stored, then handled
   EXPECT_EQ(c.GetNumber("DigitsBeforeDP"), 4);
 }
@@ -316,7 +325,7 @@ TEST_F(FormHostTest, ClicksRaiseTheClickEvent) {
   EXPECT_EQ(clicks, 2);
   EXPECT_EQ(form.Focus(), &c);  // the edit window takes the focus on a button press
   ExpectHostError([&] { c.On("Clack", [](EventArgs&) {}); }, 459, "Event not found",
-                  "unknown event");
+                  "unknown event", "Tarvex1.Clack");
 }
 
 TEST_F(FormHostTest, EventParametersArriveFirstFirstAndIntegersByReference) {
@@ -369,7 +378,7 @@ TEST_F(FormHostTest, AnErrorInAnEventHandlerReachesTheProgramAfterTheModuleRetur
     if (++clicks == 1) b.Set("NumID", std::int64_t{1});
   });
   ExpectHostError([&] { a.Click(); }, 382, "Property cannot be set at run time",
-                  "error inside Click");
+                  "error inside Click", "B.NumID");
   EXPECT_EQ(form.Focus(), &a);  // the module finished the press before the error surfaced
   a.Click(0, true);             // nothing left pending from the first
   EXPECT_EQ(clicks, 2);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "formhost/form_host.hpp"
 #include "host/model_tables/model_tables.hpp"
@@ -356,7 +357,18 @@ int ControlNewIndex(lua_State* L, Runner& runner) {
   Control& control = runner.Find(ControlArg(L, 1));
   const PropertyRef ref =
       RequireProperty(*runner.host, control.name(), StringArg(L, 2, "property name"));
-  control.Set(ref.name, ToPropertyValue(L, 3, ref, control.name()));
+  const formhost::PropertyValue value = ToPropertyValue(L, 3, ref, control.name());
+  try {
+    control.Set(ref.name, value);
+  } catch (const formhost::HostRuntimeError& e) {
+    // An operation's failure says which operation was asked: a misspelt name shows.
+    const std::string* asked = std::get_if<std::string>(&value);
+    if (ref.name != "Operation" || asked == nullptr || e.detail().empty()) throw;
+    constexpr std::size_t kShownLength = 40;  // a longer text is no operation's name
+    const std::string shown =
+        asked->size() <= kShownLength ? *asked : asked->substr(0, kShownLength) + "...";
+    throw NamedHostError{e.number(), e.text(), e.detail() + " = \"" + shown + "\""};
+  }
   return 0;
 }
 
@@ -637,7 +649,8 @@ std::optional<std::string> RunGuarded(lua_State* L, const std::function<void()>&
     lua_pop(L, 1);
     return text;
   } catch (const formhost::HostRuntimeError& e) {
-    return "run-time error " + std::to_string(e.number()) + ": " + e.text();
+    return "run-time error " + std::to_string(e.number()) + ": " +
+           formhost::HostErrorMessage(e.text(), e.detail());
   } catch (const ProgramError& e) {
     return e.message;
   } catch (const std::exception& e) {

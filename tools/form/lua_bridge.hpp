@@ -136,7 +136,7 @@ int Guarded(lua_State* L) {
   } catch (const NamedHostError& e) {
     PushHostError(L, e.number, e.text, e.detail);
   } catch (const formhost::HostRuntimeError& e) {
-    PushHostError(L, e.number(), e.text(), std::string());
+    PushHostError(L, e.number(), e.text(), e.detail());
   } catch (const ProgramError& e) {
     luaL_where(L, 1);
     lua_pushlstring(L, e.message.data(), e.message.size());

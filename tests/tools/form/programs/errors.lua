@@ -25,6 +25,11 @@ for _, case in ipairs({
   print(case[1], err.number, err.text, err.detail)
 end
 
+-- An operation's failure names the operation asked for, so that a misspelt one shows even when
+-- the control's operands are what the dispatcher refuses first.
+ok, err = pcall(function() c.Operation = "mult21" end)
+print(err.number, err.text, err.detail)
+
 -- Numbers are accepted for texts, as a program's assignment converts them.
 c.ParmString = 12
 print("ParmString", c.ParmString)
