@@ -5,6 +5,12 @@ local months = form:add("Months", {DigitsBeforeDP = 7, DigitsAfterDP = 2, ArrayD
                                    ArrayBase = 1})
 print("dimension", months.ArrayDimension, "base", months.ArrayBase, "element", months.ArrayElement)
 
+-- The element shown is chosen only when the form runs, not in the design environment (--design).
+if form.designTime then
+  print("design time: the elements are filled when the form runs")
+  return
+end
+
 local sales = {"1200", "980.5", "1515.25"}
 for month, value in ipairs(sales) do
   months.ArrayElement = month

@@ -16,6 +16,13 @@ local tax = form:add("Tax", {DigitsBeforeDP = 9, DigitsAfterDP = 2, Mask = "[OB$
 local total = form:add("Total", {DigitsBeforeDP = 9, DigitsAfterDP = 2, Mask = "[OB$ ]",
                                  EditProtect = true})
 
+-- The design environment draws the form but runs none of it: operands and operations are set
+-- only when the form runs (tarvex-form --design --interactive shows the About box with F2).
+if form.designTime then
+  print("design time: the form is drawn; without --design it computes")
+  return
+end
+
 -- Net := Price x Quantity; Tax := 7.25% of Net, rounded half up; Total := Net + Tax.
 net.NumID1 = price.NumID
 net.NumID2 = qty.NumID

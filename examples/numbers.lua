@@ -12,6 +12,11 @@ print("slots", price.NumID, qty.NumID, total.NumID)
 -- Total's own number.
 price.ValueString = "2.50"
 qty.ValueString = "4"
+-- Operands are named only when the form runs, not in the design environment (--design).
+if form.designTime then
+  print("design time: the operands and operations are set when the form runs")
+  return
+end
 total.NumID1 = price.NumID
 total.NumID2 = qty.NumID
 print("Total's operands", total.NumID1, total.NumID2)

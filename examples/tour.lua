@@ -37,6 +37,13 @@ total.Round = false
 total.ValueString = "-14814.005"
 print("Total", total.Text, total.ValueString)
 
+-- The design environment (--design) draws the form but runs none of it: the operands below are
+-- set only when the form runs.
+if form.designTime then
+  print("design time: the form is drawn; without --design the tour goes on to compute")
+  return
+end
+
 -- Operations compute with the numbers of the controls. A control names its operands' numbers
 -- with NumID1 and NumID2; assigning an operation's name to its Operation puts the result into
 -- its own number and shows it.
@@ -84,12 +91,14 @@ qty.OverflowCode = "BumpBeforeDP"
 qty.ValueString = "1234567"
 print("Qty", qty.Text, "(BumpBeforeDP: now " .. qty.DigitsBeforeDP .. " digits before the point)")
 
--- The control's errors reach the program as host run-time errors, which pcall catches.
-local ok, err = pcall(function() price.Text = "free" end)
-print(ok, err.number, err.text)
+-- The control's errors reach the program as host run-time errors, which pcall catches. The three
+-- below are made on purpose, to show them: nothing is wrong with the form.
+local function demonstrate(what, action)
+  local ok, err = pcall(action)
+  print("demonstration of an error, " .. what .. ":", ok, err.number, err.text)
+end
+demonstrate("Text is not set directly", function() price.Text = "free" end)
 print("Price", price.Text, "(the display is restored)")
-ok, err = pcall(function() price.ValueString = "12;50" end)
-print(ok, err.number, err.text)
+demonstrate("a character no value has", function() price.ValueString = "12;50" end)
 -- An operation name the control does not know is an error too.
-ok, err = pcall(function() total.Operation = "mul12" end)
-print(ok, err.number, err.text)
+demonstrate("a misspelt operation", function() total.Operation = "mul12" end)

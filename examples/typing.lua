@@ -26,6 +26,12 @@ print("Price", shown(price))
 keys(price, {"1", "2", "3", "4", "5", "Left", "Left", "Backspace", "Delete", "9", ".", "7", "End",
              "5"})
 
+-- The caret and selection are set only when the form runs, not in the design environment.
+if form.designTime then
+  print("design time: the rest types with SelStart, which is set when the form runs")
+  return
+end
+
 -- A full integer part: OverflowKey decides what a sixth digit does.
 for _, policy in ipairs({"Truncate", "IgnoreBeep", "BumpBeforeDP"}) do
   local c = form:add("Full", {DigitsBeforeDP = 5, DigitsAfterDP = 2, OverflowKey = policy})

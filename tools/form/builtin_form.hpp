@@ -1,12 +1,16 @@
-// The example form tarvex-form runs when no program is named, built in from examples/.
+// The example forms tarvex-form runs when no program is named, built in from examples/.
 #pragma once
 
 #include <string>
 
 namespace tarvex::formrunner {
 
-std::string BuiltinFormProgram();
-// The name its messages give it.
-std::string BuiltinFormName();
+struct BuiltinForm {
+  std::string name;  // the name its messages give it
+  std::string program;
+};
+
+// The tour of the control; with interactive, the invoice line, which is made for typing.
+BuiltinForm BuiltinFormFor(bool interactive);
 
 }  // namespace tarvex::formrunner

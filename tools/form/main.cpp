@@ -1,5 +1,5 @@
 // tarvex-form: runs a form program written in Lua against the replacement host; with no
-// program named, the built-in example form.
+// program named, a built-in example form (the tour, or with --interactive the invoice line).
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "tools/common/tool_options.hpp"
 #include "tools/form/builtin_form.hpp"
@@ -25,7 +26,8 @@ constexpr char kUsage[] =
     "  or:  tarvex-form --help | --version\n"
     "\n"
     "Runs a form program written in Lua 5.4 against the replacement host, on one form; with no\n"
-    "program named, the built-in example form. \"-\" reads the program from standard input.\n"
+    "program named, the built-in tour of the control (with --interactive, the invoice line of\n"
+    "examples/invoice.lua, made for typing). \"-\" reads the program from standard input.\n"
     "\n"
     "  --host-version N  the host version the module is started for (default 3)\n"
     "  --design          the design environment instead of a finished program\n"
@@ -116,8 +118,10 @@ int main(int argc, char** argv) {
   std::string program;
   std::string name;
   if (operands.empty()) {
-    program = tarvex::formrunner::BuiltinFormProgram();
-    name = tarvex::formrunner::BuiltinFormName();
+    tarvex::formrunner::BuiltinForm builtin =
+        tarvex::formrunner::BuiltinFormFor(options.interactive);
+    program = std::move(builtin.program);
+    name = std::move(builtin.name);
   } else {
     name = operands[0];
     if (name == "-") {
