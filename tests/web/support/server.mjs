@@ -45,6 +45,10 @@ export async function serveFolders(roots) {
       response.writeHead(200, {
         'content-type': contentTypes[extname(file)] ?? 'application/octet-stream',
         'cache-control': 'no-store',
+        // Cross-origin isolation gives the page's clock its fine resolution (the benchmark
+        // times single keys); everything served here is of this one origin.
+        'cross-origin-opener-policy': 'same-origin',
+        'cross-origin-embedder-policy': 'require-corp',
       });
       response.end(request.method === 'HEAD' ? undefined : body);
     } catch {

@@ -1,24 +1,14 @@
 // One Chromium and one static server for a test file: the web build is served under /pkg/ and
 // tests/web/pages/ under /pages/. Each test opens a fresh page (each page has its own number
 // registry of twenty slots).
-import { existsSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
+import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { launchChromium } from './browser.mjs';
+import { webPackageDir } from './package_dir.mjs';
 import { serveFolders } from './server.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-export const sourceDir = resolve(here, '../../..');
-
-// The folder the web build writes the element's package into.
-export function webPackageDir() {
-  const dir = process.env.TARVEX_WEB_PACKAGE ?? join(sourceDir, 'build/web/web/package');
-  if (!existsSync(join(dir, 'tarvex-number.js'))) {
-    throw new Error(`no tarvex-number.js in ${dir}: build the web preset first (./dev web)`);
-  }
-  return dir;
-}
 
 export async function openSession() {
   const server = await serveFolders({ '/pkg': webPackageDir(), '/pages': join(here, '../pages') });
