@@ -1,14 +1,20 @@
 #include "editfield/clipboard.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 #include <string_view>
 
+#include "editfield/clipboard_number.hpp"
 #include "editfield/edit_window.hpp"
 #include "editfield/shown_number.hpp"
+#include "engine/compare.hpp"
 #include "host/binding.hpp"
 #include "host/ctl_errors.hpp"
 #include "host/host_texts.hpp"
 #include "host/platform.hpp"
+#include "registry/number_registry.hpp"
+#include "text/text_to_number.hpp"
 
 namespace tarvex {
 
@@ -75,6 +81,69 @@ bool EditableNumber(ControlHandle control, std::int32_t* result) {
   return true;
 }
 
+// A paste replaces the whole value when everything is selected, or nothing on a zero.
+bool ReplacesWholeValue(const EditTexts& texts, const NumberSlot& slot) {
+  const TextSelection sel = texts.selection;
+  if (sel.length == 0) return NumIsZero(slot.scalar) != 0;
+  return sel.start == 0 && sel.length == texts.displayLength;
+}
+
+// The masks of the module's other numbers, whose fixed texts a pasted number may carry.
+std::size_t OtherMasks(int numId, const AttributeList* (&lists)[kMaxNumID]) {
+  std::size_t count = 0;
+  for (int id = 1; id <= kMaxNumID; ++id) {
+    const NumberSlot* slot = SlotAt(id);
+    if (id != numId && slot->attributes != nullptr) lists[count++] = slot->attributes;
+  }
+  return count;
+}
+
+// Loads a pasted number as the control's new value: its sign (an unsigned one completes a
+// pending minus), its integer digits, and as many fraction digits as the number keeps (a
+// keyboard edit never rounds). False, with nothing done, when the value text would be longer
+// than a load takes.
+bool CommitPastedNumber(const EditTexts& texts, const PastedNumber& number, std::int32_t* result) {
+  NumberSlot* slot = SlotAt(texts.numId);
+  const int fractionDigits = slot->scalar->Precision;
+  const std::size_t integerLength = std::strlen(number.integer);
+  const std::size_t kept =
+      std::min(std::strlen(number.fraction), static_cast<std::size_t>(fractionDigits));
+  if (integerLength + kept + 1 > kLoadableTextMax) return false;
+
+  const bool nonZero =
+      integerLength > 0 ||
+      std::string_view(number.fraction).find_first_not_of('0') != std::string_view::npos;
+  bool negative = number.negative;
+  if (nonZero && HasSlotFlag(*slot, slotflags::kPendingMinus)) {
+    ClearSlotFlag(*slot, slotflags::kPendingMinus);
+    if (!number.signedText) negative = true;
+  }
+  char text[kValueStringMax + 1];
+  std::size_t used = 0;
+  if (negative) text[used++] = '-';
+  if (integerLength == 0) text[used++] = '0';
+  std::memcpy(text + used, number.integer, integerLength);
+  used += integerLength;
+  if (kept > 0) {
+    text[used++] = ValueDecimalChar(*slot);
+    std::memcpy(text + used, number.fraction, kept);
+    used += kept;
+  }
+  text[used] = '\0';
+
+  // The caret goes after the last pasted digit: after the kept fraction digits, or in front of
+  // the point when the text had none.
+  std::int16_t anchor = -1;
+  if (fractionDigits > 0 && !number.point) {
+    anchor = static_cast<std::int16_t>(fractionDigits);
+  } else if (fractionDigits > 0 && kept < static_cast<std::size_t>(fractionDigits)) {
+    anchor = static_cast<std::int16_t>(fractionDigits - static_cast<int>(kept) - 1);
+  }
+  slot->CaretAnchor = anchor;
+  *result = CommitEdit(texts.control, texts.window, texts.numId, text, true);
+  return true;
+}
+
 }  // namespace
 
 std::int32_t CopySelection(ControlHandle control, WindowHandle window) {
@@ -117,14 +186,30 @@ std::int32_t PasteClipboard(ControlHandle control, WindowHandle window) {
     platform.CloseClipboard();
     return RaiseCtlError(CtlError::ClipboardOutOfMemory);
   }
-  // A bounded copy of the digits, taken while the block is locked: the text may lack its
-  // terminator, hold NUL bytes or be far longer than a number.
+  // Bounded copies of the text and of its digits, taken while the block is locked: the text
+  // may lack its terminator, hold NUL bytes or be far longer than a number.
+  std::string_view clipboard(bytes, platform.GlobalSize(block));
+  clipboard = clipboard.substr(0, clipboard.find('\0'));
+  char pasted[kPastedNumberTextMax + 2];
+  const std::size_t pastedLength = std::min(clipboard.size(), kPastedNumberTextMax + 1);
+  std::memcpy(pasted, clipboard.data(), pastedLength);
   char digits[kInsertedDigitsMax + 1];
-  InsertedDigits(std::string_view(bytes, platform.GlobalSize(block)), texts, texts.selection.start,
-                 texts.selection.length, digits);
+  InsertedDigits(clipboard, texts, texts.selection.start, texts.selection.length, digits);
   platform.GlobalUnlock(block);
   platform.CloseClipboard();
 
+  // Over the whole value, a text that reads as one number is that number.
+  if (ReplacesWholeValue(texts, *SlotAt(texts.numId))) {
+    const AttributeList* others[kMaxNumID];
+    const std::size_t otherCount = OtherMasks(texts.numId, others);
+    PastedNumber number;
+    std::int32_t result = 0;
+    if (ReadPastedNumber(std::string_view(pasted, pastedLength), SlotAt(texts.numId)->attributes,
+                         std::span(others, otherCount), &number) &&
+        CommitPastedNumber(texts, number, &result)) {
+      return result;
+    }
+  }
   return SpliceAndCommit(texts, texts.selection.start, texts.selection.length, digits, true);
 }
 

@@ -339,7 +339,7 @@ std::int32_t TypeCharacter(ControlHandle control, WindowHandle window, std::uint
     if (data == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
   }
   if (IsTrue16(data->EditProtect)) {
-    Beep();
+    if (!IsCommandKeyCharacter(ch)) Beep();
     return 0;
   }
   // The event code may drop the character; another code it sets does not change it.

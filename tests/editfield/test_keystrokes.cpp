@@ -369,8 +369,9 @@ TEST_F(Keystrokes, EditProtectRefusesEveryEditButNotTheCaretKeys) {
   EXPECT_EQ(c.DisplayText(), "1,234.50");
   EXPECT_EQ(c.GetString("ValueString"), "1234.50");
   EXPECT_EQ(c.Selection(), std::make_pair(1, 1));  // the caret keys still move
-  // Each character beeps, Delete too, the paste and the character of Ctrl+V.
-  EXPECT_EQ(Beeps(), 6);
+  // Each character beeps, Delete too, and the paste once: the character that Ctrl+V makes
+  // after its key is no typing.
+  EXPECT_EQ(Beeps(), 5);
   EXPECT_TRUE(log.Take().empty());
   c.Set("ValueString", std::string("5"));  // a program's own value still goes in
   EXPECT_EQ(c.DisplayText(), "5.00");

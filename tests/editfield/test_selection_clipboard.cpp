@@ -273,13 +273,23 @@ TEST_F(SelectionClipboard, EditProtectRefusesCutPasteAndSelTextButCopies) {
   host.Windows().SetClipboardText("9");
   Select(c, 2, 5);
   Restart();
+  // One beep a refused key: the character Ctrl+X or Ctrl+V makes after its key is no typing.
+  int beeps = host.Windows().BeepCount();
   Keys(c, {"Ctrl+X", "Ctrl+V", "Shift+Delete", "Shift+Insert"});
+  EXPECT_EQ(host.Windows().BeepCount() - beeps, 4);
   c.Set("SelText", std::string("7"));
   EXPECT_EQ(c.DisplayText(), "1,234.50");
   EXPECT_EQ(host.Windows().ClipboardText(), "9");
   EXPECT_TRUE(log.Take().empty());
+  // The copy changes nothing, so it is no refused edit: it copies without a beep.
+  beeps = host.Windows().BeepCount();
   Keys(c, {"Ctrl+C"});
   EXPECT_EQ(host.Windows().ClipboardText(), "234");
+  Keys(c, {"Ctrl+Insert"});
+  EXPECT_EQ(host.Windows().BeepCount(), beeps);
+  // Typing still beeps at every character.
+  Keys(c, {"5", "Backspace"});
+  EXPECT_EQ(host.Windows().BeepCount() - beeps, 2);
 }
 
 TEST_F(SelectionClipboard, WithoutANumberOnlyTheCopyMessageWorks) {
