@@ -6,8 +6,9 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/forms.hpp"
-#include "engine/reference/add.hpp"
+#include "engine/assign.hpp"
+#include "engine/digit_rows/engine.hpp"
+#include "engine/routine_variants.hpp"
 #include "engine/rt_state.hpp"
 #include "engine/words.hpp"
 
@@ -194,15 +195,16 @@ template <class Lanes>
                    words::ZeroRule::kWholeValue);
 }
 
-// An add or subtract routine: its mnemonic, whether it subtracts, and its RoundMode (the
-// caller's, for the routines that take it).
+// An add or subtract routine: its mnemonic, whether it subtracts, and its rounding (the
+// caller's RoundMode, for the routines that take it).
 struct AddRoutine {
   const char* mnemonic;
   bool subtract;
-  bool callersMode;
-  std::uint16_t mode;
+  RoutineRounding rounding;
 
-  std::uint16_t RoundMode() const { return callersMode ? Rt().RoundMode : mode; }
+  Rounding RoundingNow() const {
+    return rounding == RoutineRounding::Caller ? CurrentRounding() : RoundingFor(rounding);
+  }
 };
 
 // t := t + x, or t - x, by the routine, for operands of every shape. Kept out of line so that
@@ -211,11 +213,8 @@ struct AddRoutine {
                                                RtObject* t) {
   OperationScope op(routine.mnemonic);
   const bool subtract = routine.subtract;
-  if (!HasDigits(t) || !HasDigits(x)) {
-    RtRaise(RtError::NullInternalPointer);
-    return t;
-  }
-  RoundModeScope rounding(routine.RoundMode());
+  if (!OperandsHaveDigits(t, x)) return t;
+  RoundModeScope rounding(routine.RoundingNow());
   if (FitsOnePackedWord(*t, *x, *t)) {
     const RtObject tv = *t, xv = *x;
     std::uint64_t sum;
@@ -227,7 +226,7 @@ struct AddRoutine {
     }
   }
   if (AddWordWide(x, subtract, t)) return t;
-  return subtract ? reference::NSPN(x, t) : reference::NAPN(x, t);
+  return subtract ? digit_rows::NSPN(x, t) : digit_rows::NAPN(x, t);
 }
 
 // t := a + b, or a - b, by the routine, for operands of every shape. Kept out of line so that
@@ -236,9 +235,9 @@ struct AddRoutine {
                                             const RtObject* b, RtObject* t) {
   OperationScope op(routine.mnemonic);
   const bool subtract = routine.subtract;
-  const std::uint16_t mode = routine.RoundMode();
+  const Rounding rounding = routine.RoundingNow();
   if (HasDigits(t) && HasDigits(a) && HasDigits(b)) {
-    RoundModeScope rounding(mode);
+    RoundModeScope mode(rounding);
     if (FitsOnePackedWord(*a, *b, *t)) {
       const RtObject tv = *t, av = *a, bv = *b;
       std::uint64_t sum;
@@ -253,7 +252,7 @@ struct AddRoutine {
     }
     if (AddIntoWordWide(a, b, subtract, t)) return t;
   }
-  return ThroughWidestTemporary(routine.mnemonic, mode, subtract ? NSPN : NAPN, a, b, t);
+  return ThroughWidestTemporary(routine.mnemonic, rounding, subtract ? NSPN : NAPN, NASN, a, b, t);
 }
 
 // Blocks of up to three words (47 packed digits, 24 zoned) have a way for each number of digits,
@@ -345,69 +344,33 @@ constexpr auto kOneShapeWays =
 }
 
 // t := t + x, or t - x, by the routine.
-[[gnu::always_inline]] inline RtObject* AddInPlace(const AddRoutine& routine, const RtObject* x,
-                                                   RtObject* t) {
+[[gnu::always_inline]] inline RtObject* AddForInPlace(const AddRoutine& routine, const RtObject* x,
+                                                      RtObject* t) {
   if (const OneShapeWays* ways = WaysForOneShape(t, x, t)) return ways->inPlace(routine, x, t);
   return AddInPlaceAnyShape(routine, x, t);
 }
 
 // t := a + b, or a - b, by the routine.
-[[gnu::always_inline]] inline RtObject* AddInto(const AddRoutine& routine, const RtObject* a,
-                                                const RtObject* b, RtObject* t) {
+[[gnu::always_inline]] inline RtObject* AddForInto(const AddRoutine& routine, const RtObject* a,
+                                                   const RtObject* b, RtObject* t) {
   if (const OneShapeWays* ways = WaysForOneShape(a, b, t)) return ways->into(routine, a, b, t);
   return AddIntoAnyShape(routine, a, b, t);
 }
 
-// The routines: NAPN and NSPN round as the caller's RoundMode says, the others as their names.
-constexpr AddRoutine kNAPN{"NAPN", false, true, 0};
-constexpr AddRoutine kNSPN{"NSPN", true, true, 0};
-constexpr AddRoutine kNADN{"NADN", false, false, 0};
-constexpr AddRoutine kNARN{"NARN", false, false, 1};
-constexpr AddRoutine kNSUN{"NSUN", true, false, 0};
-constexpr AddRoutine kNSRN{"NSRN", true, false, 1};
-constexpr AddRoutine kNADNN{"NADNN", false, false, 0};
-constexpr AddRoutine kNARNN{"NARNN", false, false, 1};
-constexpr AddRoutine kNSUNN{"NSUNN", true, false, 0};
-constexpr AddRoutine kNSRNN{"NSRNN", true, false, 1};
-
 }  // namespace
 
-// Contract: on success t holds the exact t + x, truncated or rounded half up (RoundMode) on its
-// first dropped digit; a zero result is positive unless its non-zero digits fell left of t under
-// OverflowCheck 0. On overflow under OverflowCheck 1, or without digits, t is unchanged.
-RtObject* NAPN(const RtObject* x, RtObject* t) {
-  return AddInPlace(kNAPN, x, t);
-}
-
-// t - x: t + x with x's sign turned round.
-RtObject* NSPN(const RtObject* x, RtObject* t) {
-  return AddInPlace(kNSPN, x, t);
-}
-
-RtObject* NADN(const RtObject* x, RtObject* t) {
-  return AddInPlace(kNADN, x, t);
-}
-RtObject* NARN(const RtObject* x, RtObject* t) {
-  return AddInPlace(kNARN, x, t);
-}
-RtObject* NSUN(const RtObject* x, RtObject* t) {
-  return AddInPlace(kNSUN, x, t);
-}
-RtObject* NSRN(const RtObject* x, RtObject* t) {
-  return AddInPlace(kNSRN, x, t);
-}
-
-RtObject* NADNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return AddInto(kNADNN, a, b, t);
-}
-RtObject* NARNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return AddInto(kNARNN, a, b, t);
-}
-RtObject* NSUNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return AddInto(kNSUNN, a, b, t);
-}
-RtObject* NSRNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return AddInto(kNSRNN, a, b, t);
-}
+// Contract: on success t holds the exact t + x, or t - x, truncated or rounded half up
+// (RoundMode, or the routine's own rounding) on its first dropped digit; a zero result is
+// positive unless its non-zero digits fell left of t under OverflowCheck 0. On overflow under
+// OverflowCheck 1, or without digits, t is unchanged.
+#define TARVEX_DEFINE_ADD(name, shape, operation, rounding, meaning)      \
+  TARVEX_RETURNS_##shape name TARVEX_PARAMS_##shape {                     \
+    static constexpr AddRoutine kRoutine{                                 \
+        #name, RoutineOperation::operation == RoutineOperation::Subtract, \
+        RoutineRounding::rounding};                                       \
+    return AddFor##shape(kRoutine, TARVEX_ARGS_##shape);                  \
+  }
+TARVEX_ADD_ROUTINES(TARVEX_DEFINE_ADD)
+#undef TARVEX_DEFINE_ADD
 
 }  // namespace tarvex

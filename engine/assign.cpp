@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
-#include "engine/digits.hpp"
-#include "engine/reference/assign.hpp"
+#include "engine/digit_rows/engine.hpp"
+#include "engine/routine_variants.hpp"
 #include "engine/rt_state.hpp"
 #include "engine/words.hpp"
-#include "engine/work_rows.hpp"
 
 namespace tarvex {
 namespace {
@@ -35,65 +33,14 @@ bool ConvertWordWide(const std::uint8_t* source, bool sourceZoned, RtObject* tar
   });
 }
 
-// Writes target's TotLen digits from a zoned block (a digit in each low nibble, the sign in the
-// last byte's zone).
-void LoadFromZoned(const std::uint8_t* source, RtObject* target) {
-  const int tot = TotLen(target);
-  if (IsZoned(target)) {
-    for (int i = 0; i < tot - 1; ++i)
-      target->Storage[i] = source[i] | 0xF0;
-    target->Storage[tot - 1] = source[tot - 1];
-    return;
-  }
-  if (ConvertWordWide(source, true, target)) return;
-  int window[WorkRows::kRow];
-  for (int i = 0; i < tot; ++i)
-    window[i] = source[i] & 0x0F;
-  digits::Store(target, window, static_cast<std::uint8_t>(source[tot - 1] >> 4));
-}
-
-// Writes target's TotLen digits from a packed block of the target's shape.
-void LoadFromPacked(const std::uint8_t* source, RtObject* target) {
-  const int size = TotLen(target) / 2 + 1;
-  if (IsPacked(target)) {
-    std::memcpy(target->Storage, source, static_cast<std::size_t>(size));
-    return;
-  }
-  if (ConvertWordWide(source, false, target)) return;
-  const RtObject view{0, target->IntLen, target->Precision, const_cast<std::uint8_t*>(source)};
-  const int tot = TotLen(target);
-  for (int i = 0; i < tot; ++i)
-    target->Storage[i] = static_cast<std::uint8_t>(0xF0 | digits::At(&view, i));
-  target->Storage[tot - 1] =
-      static_cast<std::uint8_t>((digits::Sign(&view) << 4) | digits::At(&view, tot - 1));
-}
-
-using Loader = void (*)(const std::uint8_t*, RtObject*);
-
-RtObject* RunLoader(const char* mnemonic, Loader load, const std::uint8_t* source,
-                    RtObject* target) {
-  OperationScope op(mnemonic);
-  if (target->Storage == nullptr || target->IntLen < 0 || target->Precision < 0 ||
-      TotLen(target) < 1) {
-    RtRaise(RtError::NullInternalPointer);
-    return target;
-  }
-  if (source == nullptr) {
-    RtRaise(RtError::NullPointer);
-    return target;
-  }
-  if (IsPacked(target) || IsZoned(target)) load(source, target);
-  return target;
-}
-
 }  // namespace
 
 RtObject* NVZP(const std::uint8_t* source, RtObject* target) {
-  return RunLoader("NVZP", LoadFromZoned, source, target);
+  return digit_rows::LoadDigits("NVZP", source, true, target, ConvertWordWide);
 }
 
 RtObject* NVPP(const std::uint8_t* source, RtObject* target) {
-  return RunLoader("NVPP", LoadFromPacked, source, target);
+  return digit_rows::LoadDigits("NVPP", source, false, target, ConvertWordWide);
 }
 
 // Contract: on success the target holds the source aligned at the point (positive zero unless
@@ -102,22 +49,8 @@ RtObject* NVPP(const std::uint8_t* source, RtObject* target) {
 // one shape and format are copied as they stand, odd nibbles included.
 RtObject* NASN(const RtObject* source, RtObject* target) {
   OperationScope op("NASN");
-  if (!HasDigits(target) || !HasDigits(source)) {
-    RtRaise(RtError::NullInternalPointer);
-    return target;
-  }
-  if (source == target) return target;
-
-  if (source->IntLen == target->IntLen && source->Precision == target->Precision) {
-    if (IsPacked(source) && IsPacked(target)) {
-      LoadFromPacked(source->Storage, target);
-      return target;
-    }
-    if (IsZoned(source) && IsZoned(target)) {
-      LoadFromZoned(source->Storage, target);
-      return target;
-    }
-  }
+  if (!OperandsHaveDigits(target, source)) return target;
+  if (source == target || digit_rows::CopySameShape(source, target)) return target;
 
   const int digits = std::max(TotLen(source), TotLen(target)) + 1;  // with a rounding carry
   const bool done = words::WithWordsFor(digits, [&](auto words) {
@@ -128,26 +61,28 @@ RtObject* NASN(const RtObject* source, RtObject* target) {
                      words::ZeroRule::kWholeValue);
     return true;
   });
-  if (!done) reference::NASN(source, target);
+  if (!done) digit_rows::NASN(source, target);
   return target;
 }
 
-RtObject* NZAN(const RtObject* source, RtObject* target) {
-  OperationScope op("NZAN");
-  RoundModeScope mode(0);
-  return NASN(source, target);
+namespace {
+
+template <RoutineShape kShape, RoutineOperation kOperation>
+RtObject* RunVariant(const char* mnemonic, Rounding rounding, const RtObject* x, RtObject* t) {
+  static_assert(kShape == RoutineShape::InPlace && kOperation == RoutineOperation::Assign);
+  return InPlaceWithMode(mnemonic, rounding, NASN, x, t);
 }
 
-RtObject* NZRN(const RtObject* source, RtObject* target) {
-  OperationScope op("NZRN");
-  RoundModeScope mode(1);
-  return NASN(source, target);
+}  // namespace
+
+// NZAN and NZRN.
+TARVEX_ASSIGN_ROUTINES(TARVEX_DEFINE_VARIANT)
+
+RtObject* NCOCCN(std::int8_t intLen, std::int8_t precision, const RtObject* source, RtObject* obj) {
+  return ConstructAssigned("NCOCCN", intLen, precision, source, obj, NASN);
 }
 
-void WidestAttributes(const RtObject* a, const RtObject* b, std::int8_t* intLen,
-                      std::int8_t* precision, const RtObject* target) {
-  *intLen = std::max({a->IntLen, b->IntLen, target->IntLen});
-  *precision = std::max({a->Precision, b->Precision, target->Precision});
-}
+// NTII, NTPI.
+TARVEX_RESIZE_ROUTINES(TARVEX_DEFINE_VARIANT)
 
 }  // namespace tarvex

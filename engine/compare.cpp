@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/reference/compare.hpp"
+#include "engine/digit_rows/engine.hpp"
+#include "engine/routine_variants.hpp"
 #include "engine/rt_state.hpp"
 #include "engine/words.hpp"
 
@@ -31,62 +32,45 @@ int CompareMagnitudes(const RtObject* x, const RtObject* y) {
   return order;
 }
 
-enum class Relation { kEqual, kGreater, kLess };
-
 // Any sign nibble but 0xD orders as positive; NEQN alone also tells different positive
 // nibbles apart.
-std::int16_t Compare(const char* mnemonic, Relation want, const RtObject* x, const RtObject* y) {
+std::int16_t Compare(const char* mnemonic, RoutineOperation want, const RtObject* x,
+                     const RtObject* y) {
   OperationScope op(mnemonic);
-  if (!HasDigits(y) || !HasDigits(x)) {
-    RtRaise(RtError::NullInternalPointer);
-    return 0;
-  }
+  if (!OperandsHaveDigits(y, x)) return 0;
   const std::uint8_t xs = SignNibble(x);
   const std::uint8_t ys = SignNibble(y);
   const bool xNegative = xs == kSignNegative;
   const bool yNegative = ys == kSignNegative;
-  const bool bySign = want == Relation::kEqual ? xs != ys : xNegative != yNegative;
+  const bool bySign = want == RoutineOperation::Equal ? xs != ys : xNegative != yNegative;
   const int magnitudes = bySign ? 0 : CompareMagnitudes(x, y);
   if (magnitudes == kTooWide) {
-    return want == Relation::kEqual     ? reference::NEQN(x, y)
-           : want == Relation::kGreater ? reference::NGTN(x, y)
-                                        : reference::NLTN(x, y);
+    return want == RoutineOperation::Equal     ? digit_rows::NEQN(x, y)
+           : want == RoutineOperation::Greater ? digit_rows::NGTN(x, y)
+                                               : digit_rows::NLTN(x, y);
   }
-  if (want == Relation::kEqual) return !bySign && magnitudes == 0 ? 1 : 0;
+  if (want == RoutineOperation::Equal) return !bySign && magnitudes == 0 ? 1 : 0;
   int order;  // y against x
   if (bySign) {
     order = yNegative ? -1 : 1;
   } else {
     order = yNegative ? -magnitudes : magnitudes;
   }
-  return (want == Relation::kGreater ? order > 0 : order < 0) ? 1 : 0;
-}
-
-bool CheckTested(const RtObject* n) {
-  if (HasDigits(n)) return true;
-  RtRaise(RtError::NullInternalPointer);
-  return false;
+  return (want == RoutineOperation::Greater ? order > 0 : order < 0) ? 1 : 0;
 }
 
 }  // namespace
 
-std::int16_t NEQN(const RtObject* x, const RtObject* y) {
-  return Compare("NEQN", Relation::kEqual, x, y);
-}
-std::int16_t NGTN(const RtObject* x, const RtObject* y) {
-  return Compare("NGTN", Relation::kGreater, x, y);
-}
-std::int16_t NLTN(const RtObject* x, const RtObject* y) {
-  return Compare("NLTN", Relation::kLess, x, y);
-}
+// NEQN, NGTN, NLTN.
+TARVEX_COMPARE_ROUTINES(TARVEX_DEFINE_VARIANT)
 
 std::int16_t NumIsNegative(const RtObject* n) {
-  if (!CheckTested(n)) return 0;
+  if (!OperandsHaveDigits(n)) return 0;
   return SignNibble(n) == kSignNegative ? 1 : 0;
 }
 
 std::int16_t NumIsZero(const RtObject* n) {
-  if (!CheckTested(n)) return 0;
+  if (!OperandsHaveDigits(n)) return 0;
   const int size = NumStorageSize(n);
   const std::uint8_t* s = n->Storage;
   if (IsZoned(n)) return std::all_of(s, s + size, [](std::uint8_t b) { return b == 0xF0; });
@@ -96,7 +80,7 @@ std::int16_t NumIsZero(const RtObject* n) {
 }
 
 std::int16_t NumIsPositive(const RtObject* n) {
-  if (!CheckTested(n)) return 0;
+  if (!OperandsHaveDigits(n)) return 0;
   if (SignNibble(n) == kSignNegative) return 0;
   const int size = NumStorageSize(n);
   const std::uint8_t* s = n->Storage;

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/forms.hpp"
-#include "engine/reference/muldiv.hpp"
+#include "engine/assign.hpp"
+#include "engine/digit_rows/engine.hpp"
+#include "engine/routine_variants.hpp"
 #include "engine/rt_state.hpp"
 #include "engine/words.hpp"
 
@@ -179,11 +180,11 @@ template <class... Numbers>
   });
 }
 
-// *kept = q, plus one when `roundUp` and the remainder r left by dividing by d is at least half
-// of d (the first digit dropped is 5 or more); false when that exceeds 128 bits.
-[[gnu::always_inline]] inline bool RoundQuotient(Uint128 q, Uint128 r, Uint128 d, bool roundUp,
+// *kept = q, plus one when the rounding rounds up on the remainder r left by dividing by d;
+// false when that exceeds 128 bits.
+[[gnu::always_inline]] inline bool RoundQuotient(Uint128 q, Uint128 r, Uint128 d, Rounding rounding,
                                                  Uint128* kept) {
-  if (roundUp && r >= d - r) {
+  if (RoundsUp(rounding, DroppedPart::Remainder(r, d))) {
     if (q == ~Uint128{0}) return false;
     ++q;
   }
@@ -192,21 +193,21 @@ template <class... Numbers>
 }
 
 // *kept = n / d, rounded as RoundQuotient says; false when that exceeds 128 bits.
-[[gnu::always_inline]] inline bool DivideRounded(const Uint256& n, Uint128 d, bool roundUp,
+[[gnu::always_inline]] inline bool DivideRounded(const Uint256& n, Uint128 d, Rounding rounding,
                                                  Uint128* kept) {
   Uint128 q, r;
-  return words::Divide(n, d, &q, &r) && RoundQuotient(q, r, d, roundUp, kept);
+  return words::Divide(n, d, &q, &r) && RoundQuotient(q, r, d, rounding, kept);
 }
 
 // DivideRounded by 10^k (1 <= k <= 38): by multiplications when 10^k fits a limb.
-[[gnu::always_inline]] inline bool DropDigitsRounded(const Uint256& n, int k, bool roundUp,
+[[gnu::always_inline]] inline bool DropDigitsRounded(const Uint256& n, int k, Rounding rounding,
                                                      Uint128* kept) {
   if (k > words::kMaxPowerOfTen64)
-    return DivideRounded(n, words::kPowersOfTen128[k], roundUp, kept);
+    return DivideRounded(n, words::kPowersOfTen128[k], rounding, kept);
   Uint128 q;
   std::uint64_t r;
   return words::DivideByPowerOfTen(n, k, &q, &r) &&
-         RoundQuotient(q, r, words::kPowersOfTen128[k], roundUp, kept);
+         RoundQuotient(q, r, words::kPowersOfTen128[k], rounding, kept);
 }
 
 // *scaled = v * 10^shift when that FitsDigits for `tot`.
@@ -222,12 +223,12 @@ bool ScaleUp(Uint128 v, int shift, int tot, Uint128* scaled) {
 }
 
 // t := a * b in binary, for a, b and t which HasDigits: the exact product truncated, or rounded
-// half up when `roundUp`, on the first digit right of t's window; a zero is positive. False,
+// half up when `rounding` says, on the first digit right of t's window; a zero is positive. False,
 // with t untouched, when they are not WithinBinaryReach, a nibble is odd, the result does not
 // fit t or 38 digits, or more than 38 product digits are dropped (the word-wide way then
 // decides, overflow included).
 [[gnu::always_inline]] inline bool MultiplyInBinary(const RtObject* a, const RtObject* b,
-                                                    RtObject* t, bool roundUp) {
+                                                    RtObject* t, Rounding rounding) {
   if (!WithinBinaryReach(a, b, t)) return false;
   BinaryOperand x, y;
   if (!ReadBinary(a, &x) || !ReadBinary(b, &y)) return false;
@@ -235,7 +236,7 @@ bool ScaleUp(Uint128 v, int shift, int tot, Uint128* scaled) {
   const int drop = a->Precision + b->Precision - t->Precision;  // product digits right of t
   Uint128 kept;
   if (drop > 0) {
-    if (drop > words::kMaxPowerOfTen128 || !DropDigitsRounded(product, drop, roundUp, &kept)) {
+    if (drop > words::kMaxPowerOfTen128 || !DropDigitsRounded(product, drop, rounding, &kept)) {
       return false;
     }
   } else if ((product.w[3] | product.w[2]) != 0 ||
@@ -248,11 +249,11 @@ bool ScaleUp(Uint128 v, int shift, int tot, Uint128* scaled) {
 }
 
 // t := a / b in binary at t's decimals, for a, b and t which HasDigits: truncated, or rounded
-// half up when `roundUp`, on the first dropped digit. False, with t untouched, when they are
+// half up when `rounding` says, on the first dropped digit. False, with t untouched, when they are
 // not WithinBinaryReach, a nibble is odd, an operand is zero or the quotient does not fit t or
 // 38 digits.
 [[gnu::always_inline]] inline bool DivideInBinary(const RtObject* a, const RtObject* b, RtObject* t,
-                                                  bool roundUp) {
+                                                  Rounding rounding) {
   if (!WithinBinaryReach(a, b, t)) return false;
   const int shift = b->Precision + t->Precision - a->Precision;  // decimals a gains
   if (shift < 0 || shift > words::kMaxPowerOfTen128) return false;
@@ -262,7 +263,7 @@ bool ScaleUp(Uint128 v, int shift, int tot, Uint128* scaled) {
   }
   Uint128 kept;
   if (!DivideRounded(words::MultiplyFull(x.magnitude, words::kPowersOfTen128[shift]), y.magnitude,
-                     roundUp, &kept) ||
+                     rounding, &kept) ||
       !FitsDigits(kept, TotLen(t))) {
     return false;
   }
@@ -295,7 +296,8 @@ bool DivideWithRemainderInBinary(const RtObject* a, const RtObject* b, RtObject*
   if (drop > words::kMaxPowerOfTen128) {
     // Below 2^128 < 10^39: nothing is kept.
   } else if (drop > 0) {
-    DropDigitsRounded({{words::Low(remainder), words::High(remainder), 0, 0}}, drop, false, &kept);
+    DropDigitsRounded({{words::Low(remainder), words::High(remainder), 0, 0}}, drop,
+                      Rounding::kTruncate, &kept);
   } else if (!ScaleUp(remainder, -drop, TotLen(r), &kept)) {
     return false;
   }
@@ -305,12 +307,11 @@ bool DivideWithRemainderInBinary(const RtObject* a, const RtObject* b, RtObject*
   return true;
 }
 
-// t := t * x with RoundMode `mode`.
-RtObject* MultiplyInPlace(const char* mnemonic, std::uint16_t mode, const RtObject* x,
-                          RtObject* t) {
+// t := t * x with that rounding.
+RtObject* MultiplyInPlace(const char* mnemonic, Rounding rounding, const RtObject* x, RtObject* t) {
   OperationScope op(mnemonic);
-  if (AllHaveDigits(t, x) && MultiplyInBinary(t, x, t, mode == 1)) return t;
-  return InPlaceWithMode(mnemonic, mode, NMPN, x, t);
+  if (AllHaveDigits(t, x) && MultiplyInBinary(t, x, t, rounding)) return t;
+  return InPlaceWithMode(mnemonic, rounding, NMPN, x, t);
 }
 
 // With t having the most decimals, the widest temporary of a three-operand form has t's
@@ -320,26 +321,42 @@ bool TakesResultDirectly(const RtObject* a, const RtObject* b, const RtObject* t
   return t->Precision >= a->Precision && t->Precision >= b->Precision;
 }
 
-// t := a * b with RoundMode `mode`.
-RtObject* MultiplyInto(const char* mnemonic, std::uint16_t mode, const RtObject* a,
+// t := a * b with that rounding.
+RtObject* MultiplyInto(const char* mnemonic, Rounding rounding, const RtObject* a,
                        const RtObject* b, RtObject* t) {
   OperationScope op(mnemonic);
   if (TakesResultDirectly(a, b, t) && AllHaveDigits(a, b, t) &&
-      MultiplyInBinary(a, b, t, mode == 1)) {
+      MultiplyInBinary(a, b, t, rounding)) {
     return t;
   }
-  return ThroughWidestTemporary(mnemonic, mode, NMPN, a, b, t);
+  return ThroughWidestTemporary(mnemonic, rounding, NMPN, NASN, a, b, t);
 }
 
-// t := a / b with RoundMode `mode`.
-RtObject* DivideInto(const char* mnemonic, std::uint16_t mode, const RtObject* a, const RtObject* b,
+// t := a / b with that rounding.
+RtObject* DivideInto(const char* mnemonic, Rounding rounding, const RtObject* a, const RtObject* b,
                      RtObject* t) {
   OperationScope op(mnemonic);
-  if (TakesResultDirectly(a, b, t) && AllHaveDigits(a, b, t) &&
-      DivideInBinary(a, b, t, mode == 1)) {
+  if (TakesResultDirectly(a, b, t) && AllHaveDigits(a, b, t) && DivideInBinary(a, b, t, rounding)) {
     return t;
   }
-  return ThroughWidestTemporary(mnemonic, mode, NDPN, a, b, t);
+  return ThroughWidestTemporary(mnemonic, rounding, NDPN, NASN, a, b, t);
+}
+
+// The routines of the table that multiply or divide under a rounding of their own.
+template <RoutineShape kShape, RoutineOperation kOperation, class... Numbers>
+RtObject* RunVariant(const char* mnemonic, Rounding rounding, Numbers... numbers) {
+  constexpr bool kInPlace = kShape == RoutineShape::InPlace;
+  if constexpr (kOperation == RoutineOperation::Multiply) {
+    if constexpr (kInPlace) {
+      return MultiplyInPlace(mnemonic, rounding, numbers...);
+    } else {
+      return MultiplyInto(mnemonic, rounding, numbers...);
+    }
+  } else if constexpr (kInPlace) {
+    return InPlaceWithMode(mnemonic, rounding, NDPN, numbers...);
+  } else {
+    return DivideInto(mnemonic, rounding, numbers...);
+  }
 }
 
 }  // namespace
@@ -350,11 +367,8 @@ RtObject* DivideInto(const char* mnemonic, std::uint16_t mode, const RtObject* a
 // unchanged.
 RtObject* NMPN(const RtObject* x, RtObject* t) {
   OperationScope op("NMPN");
-  if (!HasDigits(t) || !HasDigits(x)) {
-    RtRaise(RtError::NullInternalPointer);
-    return t;
-  }
-  if (MultiplyInBinary(t, x, t, Rt().RoundMode == 1)) return t;
+  if (!OperandsHaveDigits(t, x)) return t;
+  if (MultiplyInBinary(t, x, t, CurrentRounding())) return t;
   const bool done =
       TotLen(t) <= kMaxWordFactor && TotLen(x) <= kMaxWordFactor &&
       words::WithWordsFor(TotLen(t) + TotLen(x) + 1, [&](auto words) {
@@ -365,22 +379,12 @@ RtObject* NMPN(const RtObject* x, RtObject* t) {
                          a.negative != b.negative, t, words::ZeroRule::kWindow);
         return true;
       });
-  if (!done) reference::NMPN(x, t);
+  if (!done) digit_rows::NMPN(x, t);
   return t;
 }
 
-RtObject* NMUN(const RtObject* x, RtObject* t) {
-  return MultiplyInPlace("NMUN", 0, x, t);
-}
-RtObject* NMRN(const RtObject* x, RtObject* t) {
-  return MultiplyInPlace("NMRN", 1, x, t);
-}
-RtObject* NMUNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return MultiplyInto("NMUNN", 0, a, b, t);
-}
-RtObject* NMRNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return MultiplyInto("NMRNN", 1, a, b, t);
-}
+// NMUN, NMRN, NMUNN, NMRNN, NDIN, NDRN, NDINN, NDRNN.
+TARVEX_MULDIV_ROUTINES(TARVEX_DEFINE_VARIANT)
 
 // Contract: on success t holds t / x truncated or rounded (RoundMode) on its first dropped
 // digit; dividing by any zero reports Divide-By-Zero and t keeps its value. A zoned t is
@@ -388,12 +392,9 @@ RtObject* NMRNN(const RtObject* a, const RtObject* b, RtObject* t) {
 // packed positive zero is left as it is.
 RtObject* NDPN(const RtObject* x, RtObject* t) {
   OperationScope op("NDPN");
-  if (!HasDigits(t) || !HasDigits(x)) {
-    RtRaise(RtError::NullInternalPointer);
-    return t;
-  }
+  if (!OperandsHaveDigits(t, x)) return t;
   // A zero t is left to the word-wide way, which keeps a packed positive zero as it stands.
-  if (DivideInBinary(t, x, t, Rt().RoundMode == 1)) return t;
+  if (DivideInBinary(t, x, t, CurrentRounding())) return t;
   const int digits = std::max(TotLen(t) + x->Precision + 1, TotLen(x)) + 1;
   const bool done =
       TotLen(t) <= kMaxWordFactor && TotLen(x) <= kMaxWordFactor &&
@@ -427,21 +428,8 @@ RtObject* NDPN(const RtObject* x, RtObject* t) {
         }
         return true;
       });
-  if (!done) reference::NDPN(x, t);
+  if (!done) digit_rows::NDPN(x, t);
   return t;
-}
-
-RtObject* NDIN(const RtObject* x, RtObject* t) {
-  return InPlaceWithMode("NDIN", 0, NDPN, x, t);
-}
-RtObject* NDRN(const RtObject* x, RtObject* t) {
-  return InPlaceWithMode("NDRN", 1, NDPN, x, t);
-}
-RtObject* NDINN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return DivideInto("NDINN", 0, a, b, t);
-}
-RtObject* NDRNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return DivideInto("NDRNN", 1, a, b, t);
 }
 
 // Contract: q := a / b truncated to q's decimals, r := a - b * q with a's sign. Dividing by zero
@@ -451,10 +439,7 @@ RtObject* NDRNN(const RtObject* a, const RtObject* b, RtObject* t) {
 // quotient is floor(N / D) and the remainder N - D * floor(N / D), exact, then fitted to q and r.
 RtObject* NDMNNN(const RtObject* a, const RtObject* b, RtObject* r, RtObject* q) {
   OperationScope op("NDMNNN");
-  if (!HasDigits(q) || !HasDigits(r) || !HasDigits(a) || !HasDigits(b)) {
-    RtRaise(RtError::NullInternalPointer);
-    return q;
-  }
+  if (!OperandsHaveDigits(q, r, a, b)) return q;
   const int up = std::max(0, b->Precision + q->Precision - a->Precision);
   const int down = std::max(0, a->Precision - b->Precision - q->Precision);
   if (DivideWithRemainderInBinary(a, b, r, q, up, down)) return q;
@@ -467,7 +452,7 @@ RtObject* NDMNNN(const RtObject* a, const RtObject* b, RtObject* r, RtObject* q)
         constexpr int W = decltype(words)::value;
         words::Operand<W> x, y;
         if (!words::Read(a, &x) || !words::Read(b, &y)) return false;
-        RoundModeScope rounding(0);
+        RoundModeScope rounding(Rounding::kTruncate);
         words::DecimalWords<W> quotient, remainder;
         int remainderPrecision;
         bool quotientNegative;
@@ -494,7 +479,7 @@ RtObject* NDMNNN(const RtObject* a, const RtObject* b, RtObject* r, RtObject* q)
         words::FitResult(quotient, q->Precision, quotientNegative, q, words::ZeroRule::kWholeValue);
         return true;
       });
-  if (!done) reference::NDMNNN(a, b, r, q);
+  if (!done) digit_rows::NDMNNN(a, b, r, q);
   return q;
 }
 

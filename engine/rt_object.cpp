@@ -2,39 +2,10 @@
 
 #include <cstring>
 
-#include "engine/assign.hpp"
-#include "engine/digits.hpp"
 #include "engine/rt_state.hpp"
 #include "engine/work_rows.hpp"
 
 namespace tarvex {
-
-namespace digits {
-
-void Store(RtObject* t, const int* window, std::uint8_t sign) {
-  const int tot = TotLen(t);
-  std::uint8_t* out = t->Storage;
-  sign &= 0x0F;
-  if (IsZoned(t)) {
-    for (int i = 0; i < tot; ++i)
-      out[i] = static_cast<std::uint8_t>(0xF0 | (window[i] & 0x0F));
-    out[tot - 1] = static_cast<std::uint8_t>((sign << 4) | (window[tot - 1] & 0x0F));
-    return;
-  }
-  if (!IsPacked(t)) return;
-  // Right to left: the last byte holds the last digit and the sign; an even count leaves the
-  // first byte's high nibble as a pad 0.
-  const int size = tot / 2 + 1;
-  int d = tot - 1;
-  out[size - 1] = static_cast<std::uint8_t>(((window[d--] & 0x0F) << 4) | sign);
-  for (int b = size - 2; b >= 0; --b) {
-    const int low = window[d--] & 0x0F;
-    const int high = d >= 0 ? window[d--] & 0x0F : 0;
-    out[b] = static_cast<std::uint8_t>((high << 4) | low);
-  }
-}
-
-}  // namespace digits
 
 namespace {
 
@@ -104,26 +75,6 @@ RtObject* NCOCCC(char format, std::int8_t intLen, std::int8_t precision, RtObjec
                    obj);
 }
 
-// Packed, with the source assigned by NASN instead of cleared.
-RtObject* NCOCCN(std::int8_t intLen, std::int8_t precision, const RtObject* source, RtObject* obj) {
-  OperationScope op("NCOCCN");
-  obj->Flags = 0;
-  obj->Storage = nullptr;
-  int i = intLen, p = precision;
-  ClampAttributes(Limits::kNonNegative, i, p);
-  obj->IntLen = static_cast<std::int8_t>(i);
-  obj->Precision = static_cast<std::int8_t>(p);
-  obj->Storage = AllocateDigitBlock(NumStorageSize(obj));
-  if (obj->Storage == nullptr) {
-    RtRaise(RtError::OutOfMemory);
-    return obj;
-  }
-  // Start from zero so that a source without storage leaves a defined value.
-  NCL(obj);
-  NASN(source, obj);
-  return obj;
-}
-
 RtObject* NCOCII(char format, std::int16_t intLen, std::int16_t precision, RtObject* obj) {
   return Construct("NCOCII", Limits::kFullRange, format, RtError::BadNumFormat, intLen, precision,
                    obj);
@@ -191,78 +142,6 @@ RtObject* NSGP(std::uint8_t* storage, RtObject* obj) {
   obj->Flags =
       static_cast<std::uint8_t>((obj->Flags & ~rtflags::kStorageModeMask) | rtflags::kStorageLent);
   return obj;
-}
-
-namespace {
-
-enum class Attribute { kIntLen, kPrecision };
-
-// Changes one attribute through a temporary of the new shape; on any refusal or failed
-// assignment the object keeps its attributes, value and block.
-RtObject* ChangeAttribute(const char* mnemonic, Attribute which, int newValue, RtObject* obj) {
-  OperationScope op(mnemonic);
-  const int current = which == Attribute::kIntLen ? obj->IntLen : obj->Precision;
-  if (newValue == current) return obj;
-  if (obj->Storage == nullptr) {
-    RtRaise(RtError::NullInternalPointer);
-    return obj;
-  }
-  if ((obj->Flags & rtflags::kChangeLockMask) != 0 || IsLent(obj)) {
-    RtRaise(RtError::AttributeChangeNotAllowed);
-    return obj;
-  }
-  if (newValue < 0 || newValue > 37) {
-    RtRaise(which == Attribute::kIntLen ? RtError::BadNumIntLen : RtError::BadNumPrecision);
-    return obj;
-  }
-  const int newIntLen = which == Attribute::kIntLen ? newValue : obj->IntLen;
-  const int newPrecision = which == Attribute::kPrecision ? newValue : obj->Precision;
-  if (newIntLen + newPrecision == 0 || newIntLen + newPrecision > kMaxTotLen) {
-    RtRaise(RtError::BadNumTotLen);
-    return obj;
-  }
-  if (!HasDigits(obj)) {
-    RtRaise(RtError::NullInternalPointer);
-    return obj;
-  }
-  RtObject temp;
-  NCOCII(IsZoned(obj) ? 'Z' : 'P', static_cast<std::int16_t>(newIntLen),
-         static_cast<std::int16_t>(newPrecision), &temp);
-  if (temp.Storage == nullptr) {
-    NumDestroy(&temp);
-    return obj;
-  }
-  // Only a shrinking integer part under the overflow check, or a rounding carry, can fail.
-  RtState& s = Rt();
-  const bool watch =
-      which == Attribute::kPrecision || (newIntLen < obj->IntLen && s.OverflowCheck == 1);
-  const std::uint16_t saved = s.LastError;
-  if (watch) s.LastError = 0;
-  NASN(obj, &temp);
-  if (watch) {
-    if (s.LastError != 0) {
-      NumDestroy(&temp);
-      return obj;
-    }
-    s.LastError = saved;
-  }
-  std::uint8_t* oldStorage = obj->Storage;
-  obj->IntLen = static_cast<std::int8_t>(newIntLen);
-  obj->Precision = static_cast<std::int8_t>(newPrecision);
-  obj->Storage = temp.Storage;
-  temp.Storage = oldStorage;
-  NumDestroy(&temp);
-  return obj;
-}
-
-}  // namespace
-
-RtObject* NTII(std::int16_t newIntLen, RtObject* obj) {
-  return ChangeAttribute("NTII", Attribute::kIntLen, newIntLen, obj);
-}
-
-RtObject* NTPI(std::int16_t newPrecision, RtObject* obj) {
-  return ChangeAttribute("NTPI", Attribute::kPrecision, newPrecision, obj);
 }
 
 }  // namespace tarvex

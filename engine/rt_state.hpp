@@ -42,10 +42,38 @@ struct RtState {
   const char* CurrentOp;  // mnemonic of the outermost routine under way; null when none
   std::uint16_t LastError;
   char Message[kRtMessageMax + 1];
-  std::uint16_t RoundMode;      // 1: round half up on the first dropped digit; 0: truncate
+  std::uint16_t RoundMode;      // a Rounding: 1 rounds half up; any other value truncates
   char DefaultFormat;           // 'P' or 'Z' for NCOII and the default-format array constructor
   std::uint16_t OverflowCheck;  // 1: refuse lost high-order digits; 0: drop them silently
 };
+
+// How surplus decimals are dropped. RoundMode holds it as a number a host may set to anything;
+// every value but kHalfUp truncates.
+enum class Rounding : std::uint16_t { kTruncate = 0, kHalfUp = 1 };
+
+inline constexpr Rounding RoundingOf(std::uint16_t roundMode) {
+  return roundMode == static_cast<std::uint16_t>(Rounding::kHalfUp) ? Rounding::kHalfUp
+                                                                    : Rounding::kTruncate;
+}
+
+// What a rounding drops, classified the one way the engine needs: at least half a unit of the
+// last kept place, or less. Only the first dropped digit decides, so a remainder r of a
+// division by d is at least half exactly when that digit is 5 or more.
+struct DroppedPart {
+  bool atLeastHalf;
+
+  static constexpr DroppedPart FirstDigit(int digit) { return {digit >= 5}; }
+  template <class T>
+  static constexpr DroppedPart Remainder(const T& r, const T& d) {
+    return {r >= d - r};
+  }
+};
+
+// The one round-up decision: half up adds a unit to the last kept place when the dropped part
+// is at least half; truncation never does.
+inline constexpr bool RoundsUp(Rounding rounding, DroppedPart dropped) {
+  return rounding == Rounding::kHalfUp && dropped.atLeastHalf;
+}
 
 namespace detail {
 extern RtState theRtState;
@@ -54,6 +82,11 @@ extern RtState theRtState;
 // The one engine state of the module.
 inline RtState& Rt() {
   return detail::theRtState;
+}
+
+// The rounding RoundMode stands for now.
+inline Rounding CurrentRounding() {
+  return RoundingOf(Rt().RoundMode);
 }
 
 // Start values: Depth 0, no operation, LastError 0, empty Message, RoundMode 0,
@@ -110,6 +143,9 @@ class OperationScope {
 // Sets RoundMode for a scope and puts the previous value back at its end.
 class RoundModeScope {
  public:
+  explicit RoundModeScope(Rounding rounding)
+      : RoundModeScope(static_cast<std::uint16_t>(rounding)) {}
+  // A RoundMode as a host holds it, any value.
   explicit RoundModeScope(std::uint16_t mode) : saved_(Rt().RoundMode) { Rt().RoundMode = mode; }
   ~RoundModeScope() { Rt().RoundMode = saved_; }
   RoundModeScope(const RoundModeScope&) = delete;

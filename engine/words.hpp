@@ -400,7 +400,8 @@ bool FitResult(const DecimalWords<W>& exact, int precision, bool negative, RtObj
     const int drop = precision - t->Precision;
     const int first = DigitAt(kept, drop - 1);
     ShiftDown(kept, drop);
-    if (Rt().RoundMode == 1 && first >= 5) Add(kept, DecimalWords<W>{}, 1);
+    if (RoundsUp(CurrentRounding(), DroppedPart::FirstDigit(first)))
+      Add(kept, DecimalWords<W>{}, 1);
     overflow = DigitCount(kept) > tot;
   } else {
     const int shift = t->Precision - precision;

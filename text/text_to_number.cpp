@@ -180,9 +180,9 @@ words::DecimalWords<W> DigitRun(const char* p, int count) {
 // above the integer digits stands for the text's integer digits that do not fit (never all
 // zeros: the leading zeros are gone). TotLen(value) + 2 digits must fit W words.
 template <int W>
-void LoadWordWide(const ScannedText& s, bool round, RtObject* value) {
+void LoadWordWide(const ScannedText& s, Rounding rounding, RtObject* value) {
   const int intLen = value->IntLen;
-  const bool rounds = round && s.fractionDigits > value->Precision;
+  const bool rounds = rounding == Rounding::kHalfUp && s.fractionDigits > value->Precision;
   const int decimals = value->Precision + (rounds ? 1 : 0);
   const int integerDigits = s.integer[0] == '0' ? 0 : s.integerDigits;  // not the lone "0"
   const int keptInteger = std::min(integerDigits, intLen);
@@ -214,7 +214,7 @@ void LoadWordWide(const ScannedText& s, bool round, RtObject* value) {
       const int above = intLen + decimals;
       exact.w[above / 16] |= std::uint64_t{1} << (4 * (above % 16));
     }
-    const RoundModeScope halfUp(1);
+    const RoundModeScope halfUp(Rounding::kHalfUp);
     words::FitResult(exact, decimals, s.negative, value, words::ZeroRule::kWholeValue);
     return;
   }
@@ -229,9 +229,9 @@ void LoadWordWide(const ScannedText& s, bool round, RtObject* value) {
 }
 
 // The load for shapes beyond the words (the engine's widest temporaries): a row of the scanned
-// digits for value's shape, rounded on the first dropped fraction digit when `round`, moved into
-// value.
-void LoadThroughRow(const ScannedText& s, bool round, std::uint8_t* row, RtObject* value) {
+// digits for value's shape, rounded on the first dropped fraction digit as `rounding` says,
+// moved into value.
+void LoadThroughRow(const ScannedText& s, Rounding rounding, std::uint8_t* row, RtObject* value) {
   const int n = s.integerDigits;
   const int f = s.fractionDigits;
   const int intLen = value->IntLen;
@@ -251,7 +251,7 @@ void LoadThroughRow(const ScannedText& s, bool round, std::uint8_t* row, RtObjec
     row[at++] = 0;
 
   bool carried = false;
-  if (round && f > precision && row[kept + 1] >= 5) {
+  if (f > precision && RoundsUp(rounding, DroppedPart::FirstDigit(row[kept + 1]))) {
     for (int pos = kept; pos >= 0; --pos) {
       if (row[pos] == 9) {
         row[pos] = 0;
@@ -278,8 +278,8 @@ void LoadThroughRow(const ScannedText& s, bool round, std::uint8_t* row, RtObjec
   NVZP(row + (wide - intLen + 1), value);
 }
 
-RtObject* Load(const char* mnemonic, bool round, std::uint8_t* row, char point, const char* text,
-               RtObject* value) {
+RtObject* Load(const char* mnemonic, Rounding rounding, std::uint8_t* row, char point,
+               const char* text, RtObject* value) {
   OperationScope op(mnemonic);
   if (value == nullptr || !HasDigits(value)) {
     RtRaise(RtError::NullInternalPointer);
@@ -296,10 +296,10 @@ RtObject* Load(const char* mnemonic, bool round, std::uint8_t* row, char point, 
     return value;
   }
   const bool loaded = words::WithWordsFor(TotLen(value) + 2, [&](auto words) {
-    LoadWordWide<decltype(words)::value>(scanned, round, value);
+    LoadWordWide<decltype(words)::value>(scanned, rounding, value);
     return true;
   });
-  if (!loaded) LoadThroughRow(scanned, round, row, value);
+  if (!loaded) LoadThroughRow(scanned, rounding, row, value);
   return value;
 }
 
@@ -313,11 +313,12 @@ std::size_t ScanNumberText(const char* text, char decimalChar, const char** norm
 }
 
 RtObject* NPVCP(char decimalChar, const char* text, RtObject* value) {
-  return Load("NPVCP", false, TheTextState().truncatingLoadRow, decimalChar, text, value);
+  return Load("NPVCP", Rounding::kTruncate, TheTextState().truncatingLoadRow, decimalChar, text,
+              value);
 }
 
 RtObject* NPWCP(char decimalChar, const char* text, RtObject* value) {
-  return Load("NPWCP", true, TheTextState().roundingLoadRow, decimalChar, text, value);
+  return Load("NPWCP", Rounding::kHalfUp, TheTextState().roundingLoadRow, decimalChar, text, value);
 }
 
 }  // namespace tarvex

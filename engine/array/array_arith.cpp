@@ -21,8 +21,8 @@ namespace {
 using InPlaceOp = RtObject* (*)(const RtObject*, RtObject*);
 using ScalarPairOp = RtObject* (*)(const RtObject*, const RtObject*, RtObject*);
 
-constexpr std::uint16_t kTruncate = 0;
-constexpr std::uint16_t kRound = 1;
+constexpr Rounding kTruncate = Rounding::kTruncate;
+constexpr Rounding kRound = Rounding::kHalfUp;
 
 // Keeps a copy of the target's block while an element-wise routine runs. When the routine runs
 // out of memory part way (whatever it went on to report), the target gets its old bytes back
@@ -122,8 +122,8 @@ void LoadWork(RtArray* a, int position, RtObject* work) {
 }
 
 // T[i] := A1[i] op A2[i] through W.
-RtArray* PairArrays(const char* mnemonic, std::uint16_t mode, InPlaceOp op, RtArray* a1,
-                    RtArray* a2, RtArray* t) {
+RtArray* PairArrays(const char* mnemonic, Rounding mode, InPlaceOp op, RtArray* a1, RtArray* a2,
+                    RtArray* t) {
   OperationScope scope(mnemonic);
   RoundModeScope rounding(mode);
   const RtObject shape = TargetElementShape(t);
@@ -149,7 +149,7 @@ RtArray* PairArrays(const char* mnemonic, std::uint16_t mode, InPlaceOp op, RtAr
 }
 
 // T[i] := A[i] op N through W.
-RtArray* PairArrayNumber(const char* mnemonic, std::uint16_t mode, InPlaceOp op, RtArray* a,
+RtArray* PairArrayNumber(const char* mnemonic, Rounding mode, InPlaceOp op, RtArray* a,
                          const RtObject* number, RtArray* t) {
   OperationScope scope(mnemonic);
   RoundModeScope rounding(mode);
@@ -172,8 +172,8 @@ RtArray* PairArrayNumber(const char* mnemonic, std::uint16_t mode, InPlaceOp op,
 }
 
 // T[i] := N op A[i] through W, N first widened into C.
-RtArray* PairNumberArray(const char* mnemonic, std::uint16_t mode, InPlaceOp op,
-                         const RtObject* number, RtArray* a, RtArray* t) {
+RtArray* PairNumberArray(const char* mnemonic, Rounding mode, InPlaceOp op, const RtObject* number,
+                         RtArray* a, RtArray* t) {
   OperationScope scope(mnemonic);
   RoundModeScope rounding(mode);
   const RtObject shape = TargetElementShape(t);
@@ -238,14 +238,14 @@ RtArray* PairNumbers(const char* mnemonic, ScalarPairOp op, const RtObject* n1, 
   return FillFromFirst(t, [&](RtObject* e) { op(n1, n2, e); });
 }
 
-RtArray* WithArrayRounding(const char* mnemonic, std::uint16_t mode,
+RtArray* WithArrayRounding(const char* mnemonic, Rounding mode,
                            RtArray* (*primitive)(RtArray*, RtArray*), RtArray* a, RtArray* t) {
   OperationScope scope(mnemonic);
   RoundModeScope rounding(mode);
   return primitive(a, t);
 }
 
-RtArray* WithNumberRounding(const char* mnemonic, std::uint16_t mode,
+RtArray* WithNumberRounding(const char* mnemonic, Rounding mode,
                             RtArray* (*primitive)(const RtObject*, RtArray*), const RtObject* n,
                             RtArray* t) {
   OperationScope scope(mnemonic);
@@ -253,208 +253,119 @@ RtArray* WithNumberRounding(const char* mnemonic, std::uint16_t mode,
   return primitive(n, t);
 }
 
-RtArray* AssignNumber(const char* mnemonic, std::uint16_t mode, const RtObject* n, RtArray* t) {
+RtArray* AssignNumber(const char* mnemonic, Rounding mode, const RtObject* n, RtArray* t) {
   OperationScope scope(mnemonic);
   RoundModeScope rounding(mode);
   return FillFromFirst(t, [&](RtObject* e) { NASN(n, e); });
 }
 
+// The routine of a row of the table: the primitives run a scalar primitive on each element
+// under RoundMode as it stands; the others run under a rounding of their own, in place through
+// the array primitive of their operation, into a target through a work number.
+constexpr InPlaceOp ScalarPrimitive(RoutineOperation operation) {
+  switch (operation) {
+    case RoutineOperation::Add:
+      return NAPN;
+    case RoutineOperation::Subtract:
+      return NSPN;
+    case RoutineOperation::Multiply:
+      return NMPN;
+    default:
+      return NDPN;
+  }
+}
+
+template <RoutineOperation kOperation, RoutineRounding kRounding>
+constexpr ScalarPairOp ScalarInto() {
+  constexpr bool kHalfUp = kRounding == RoutineRounding::HalfUp;
+  switch (kOperation) {
+    case RoutineOperation::Add:
+      return kHalfUp ? NARNN : NADNN;
+    case RoutineOperation::Subtract:
+      return kHalfUp ? NSRNN : NSUNN;
+    case RoutineOperation::Multiply:
+      return kHalfUp ? NMRNN : NMUNN;
+    default:
+      return kHalfUp ? NDRNN : NDINN;
+  }
+}
+
+using ArrayByArrayOp = RtArray* (*)(RtArray*, RtArray*);
+using ArrayByNumberOp = RtArray* (*)(const RtObject*, RtArray*);
+
+ArrayByArrayOp ArrayPrimitive(RoutineOperation operation);
+ArrayByNumberOp ArrayNumberPrimitive(RoutineOperation operation);
+
+template <RoutineShape kShape, RoutineOperation kOperation, RoutineRounding kRounding,
+          class... Operands>
+RtArray* RunArrayRoutine(const char* mnemonic, Operands... operands) {
+  constexpr Rounding mode = kRounding == RoutineRounding::HalfUp ? kRound : kTruncate;
+  constexpr bool kPrimitive = kRounding == RoutineRounding::Caller;
+  if constexpr (kShape == RoutineShape::ArrayByArray) {
+    if constexpr (kPrimitive) {
+      return EachWithArray(mnemonic, ScalarPrimitive(kOperation), operands...);
+    } else {
+      return WithArrayRounding(mnemonic, mode, ArrayPrimitive(kOperation), operands...);
+    }
+  } else if constexpr (kShape == RoutineShape::ArrayByNumber) {
+    if constexpr (kPrimitive) {
+      return EachWithNumber(mnemonic, ScalarPrimitive(kOperation), operands...);
+    } else if constexpr (kOperation == RoutineOperation::Assign) {
+      return AssignNumber(mnemonic, mode, operands...);
+    } else {
+      return WithNumberRounding(mnemonic, mode, ArrayNumberPrimitive(kOperation), operands...);
+    }
+  } else if constexpr (kShape == RoutineShape::ArraysInto) {
+    return PairArrays(mnemonic, mode, ScalarPrimitive(kOperation), operands...);
+  } else if constexpr (kShape == RoutineShape::ArrayNumberInto) {
+    return PairArrayNumber(mnemonic, mode, ScalarPrimitive(kOperation), operands...);
+  } else if constexpr (kShape == RoutineShape::NumberArrayInto) {
+    return PairNumberArray(mnemonic, mode, ScalarPrimitive(kOperation), operands...);
+  } else {
+    return PairNumbers(mnemonic, ScalarInto<kOperation, kRounding>(), operands...);
+  }
+}
+
 }  // namespace
 
-// Primitives.
-RtArray* AAPA(RtArray* a, RtArray* t) {
-  return EachWithArray("AAPA", NAPN, a, t);
-}
-RtArray* ASPA(RtArray* a, RtArray* t) {
-  return EachWithArray("ASPA", NSPN, a, t);
-}
-RtArray* AMPA(RtArray* a, RtArray* t) {
-  return EachWithArray("AMPA", NMPN, a, t);
-}
-RtArray* ADPA(RtArray* a, RtArray* t) {
-  return EachWithArray("ADPA", NDPN, a, t);
-}
-RtArray* AAPN(const RtObject* n, RtArray* t) {
-  return EachWithNumber("AAPN", NAPN, n, t);
-}
-RtArray* ASPN(const RtObject* n, RtArray* t) {
-  return EachWithNumber("ASPN", NSPN, n, t);
-}
-RtArray* AMPN(const RtObject* n, RtArray* t) {
-  return EachWithNumber("AMPN", NMPN, n, t);
-}
-RtArray* ADPN(const RtObject* n, RtArray* t) {
-  return EachWithNumber("ADPN", NDPN, n, t);
+#define TARVEX_DEFINE_ARRAY_ROUTINE(name, shape, operation, rounding, meaning)     \
+  TARVEX_RETURNS_##shape name TARVEX_PARAMS_##shape {                              \
+    return RunArrayRoutine<RoutineShape::shape, RoutineOperation::operation,       \
+                           RoutineRounding::rounding>(#name, TARVEX_ARGS_##shape); \
+  }
+TARVEX_ARRAY_ROUTINES(TARVEX_DEFINE_ARRAY_ROUTINE)
+#undef TARVEX_DEFINE_ARRAY_ROUTINE
+
+namespace {
+
+ArrayByArrayOp ArrayPrimitive(RoutineOperation operation) {
+  switch (operation) {
+    case RoutineOperation::Assign:
+      return AASA;
+    case RoutineOperation::Add:
+      return AAPA;
+    case RoutineOperation::Subtract:
+      return ASPA;
+    case RoutineOperation::Multiply:
+      return AMPA;
+    default:
+      return ADPA;
+  }
 }
 
-// T op= A.
-RtArray* AADA(RtArray* a, RtArray* t) {
-  return WithArrayRounding("AADA", kTruncate, AAPA, a, t);
-}
-RtArray* AARA(RtArray* a, RtArray* t) {
-  return WithArrayRounding("AARA", kRound, AAPA, a, t);
-}
-RtArray* ASUA(RtArray* a, RtArray* t) {
-  return WithArrayRounding("ASUA", kTruncate, ASPA, a, t);
-}
-RtArray* ASRA(RtArray* a, RtArray* t) {
-  return WithArrayRounding("ASRA", kRound, ASPA, a, t);
-}
-RtArray* AMUA(RtArray* a, RtArray* t) {
-  return WithArrayRounding("AMUA", kTruncate, AMPA, a, t);
-}
-RtArray* AMRA(RtArray* a, RtArray* t) {
-  return WithArrayRounding("AMRA", kRound, AMPA, a, t);
-}
-RtArray* ADIA(RtArray* a, RtArray* t) {
-  return WithArrayRounding("ADIA", kTruncate, ADPA, a, t);
-}
-RtArray* ADRA(RtArray* a, RtArray* t) {
-  return WithArrayRounding("ADRA", kRound, ADPA, a, t);
+ArrayByNumberOp ArrayNumberPrimitive(RoutineOperation operation) {
+  switch (operation) {
+    case RoutineOperation::Add:
+      return AAPN;
+    case RoutineOperation::Subtract:
+      return ASPN;
+    case RoutineOperation::Multiply:
+      return AMPN;
+    default:
+      return ADPN;
+  }
 }
 
-// T op= N.
-RtArray* AADN(const RtObject* n, RtArray* t) {
-  return WithNumberRounding("AADN", kTruncate, AAPN, n, t);
-}
-RtArray* AARN(const RtObject* n, RtArray* t) {
-  return WithNumberRounding("AARN", kRound, AAPN, n, t);
-}
-RtArray* ASUN(const RtObject* n, RtArray* t) {
-  return WithNumberRounding("ASUN", kTruncate, ASPN, n, t);
-}
-RtArray* ASRN(const RtObject* n, RtArray* t) {
-  return WithNumberRounding("ASRN", kRound, ASPN, n, t);
-}
-RtArray* AMUN(const RtObject* n, RtArray* t) {
-  return WithNumberRounding("AMUN", kTruncate, AMPN, n, t);
-}
-RtArray* AMRN(const RtObject* n, RtArray* t) {
-  return WithNumberRounding("AMRN", kRound, AMPN, n, t);
-}
-RtArray* ADIN(const RtObject* n, RtArray* t) {
-  return WithNumberRounding("ADIN", kTruncate, ADPN, n, t);
-}
-RtArray* ADRN(const RtObject* n, RtArray* t) {
-  return WithNumberRounding("ADRN", kRound, ADPN, n, t);
-}
-
-// T := A1 op A2.
-RtArray* AADAA(RtArray* a1, RtArray* a2, RtArray* t) {
-  return PairArrays("AADAA", kTruncate, NAPN, a1, a2, t);
-}
-RtArray* AARAA(RtArray* a1, RtArray* a2, RtArray* t) {
-  return PairArrays("AARAA", kRound, NAPN, a1, a2, t);
-}
-RtArray* ASUAA(RtArray* a1, RtArray* a2, RtArray* t) {
-  return PairArrays("ASUAA", kTruncate, NSPN, a1, a2, t);
-}
-RtArray* ASRAA(RtArray* a1, RtArray* a2, RtArray* t) {
-  return PairArrays("ASRAA", kRound, NSPN, a1, a2, t);
-}
-RtArray* AMUAA(RtArray* a1, RtArray* a2, RtArray* t) {
-  return PairArrays("AMUAA", kTruncate, NMPN, a1, a2, t);
-}
-RtArray* AMRAA(RtArray* a1, RtArray* a2, RtArray* t) {
-  return PairArrays("AMRAA", kRound, NMPN, a1, a2, t);
-}
-RtArray* ADIAA(RtArray* a1, RtArray* a2, RtArray* t) {
-  return PairArrays("ADIAA", kTruncate, NDPN, a1, a2, t);
-}
-RtArray* ADRAA(RtArray* a1, RtArray* a2, RtArray* t) {
-  return PairArrays("ADRAA", kRound, NDPN, a1, a2, t);
-}
-
-// T := A op N.
-RtArray* AADAN(RtArray* a, const RtObject* n, RtArray* t) {
-  return PairArrayNumber("AADAN", kTruncate, NAPN, a, n, t);
-}
-RtArray* AARAN(RtArray* a, const RtObject* n, RtArray* t) {
-  return PairArrayNumber("AARAN", kRound, NAPN, a, n, t);
-}
-RtArray* ASUAN(RtArray* a, const RtObject* n, RtArray* t) {
-  return PairArrayNumber("ASUAN", kTruncate, NSPN, a, n, t);
-}
-RtArray* ASRAN(RtArray* a, const RtObject* n, RtArray* t) {
-  return PairArrayNumber("ASRAN", kRound, NSPN, a, n, t);
-}
-RtArray* AMUAN(RtArray* a, const RtObject* n, RtArray* t) {
-  return PairArrayNumber("AMUAN", kTruncate, NMPN, a, n, t);
-}
-RtArray* AMRAN(RtArray* a, const RtObject* n, RtArray* t) {
-  return PairArrayNumber("AMRAN", kRound, NMPN, a, n, t);
-}
-RtArray* ADIAN(RtArray* a, const RtObject* n, RtArray* t) {
-  return PairArrayNumber("ADIAN", kTruncate, NDPN, a, n, t);
-}
-RtArray* ADRAN(RtArray* a, const RtObject* n, RtArray* t) {
-  return PairArrayNumber("ADRAN", kRound, NDPN, a, n, t);
-}
-
-// T := N op A.
-RtArray* AADNA(const RtObject* n, RtArray* a, RtArray* t) {
-  return PairNumberArray("AADNA", kTruncate, NAPN, n, a, t);
-}
-RtArray* AARNA(const RtObject* n, RtArray* a, RtArray* t) {
-  return PairNumberArray("AARNA", kRound, NAPN, n, a, t);
-}
-RtArray* ASUNA(const RtObject* n, RtArray* a, RtArray* t) {
-  return PairNumberArray("ASUNA", kTruncate, NSPN, n, a, t);
-}
-RtArray* ASRNA(const RtObject* n, RtArray* a, RtArray* t) {
-  return PairNumberArray("ASRNA", kRound, NSPN, n, a, t);
-}
-RtArray* AMUNA(const RtObject* n, RtArray* a, RtArray* t) {
-  return PairNumberArray("AMUNA", kTruncate, NMPN, n, a, t);
-}
-RtArray* AMRNA(const RtObject* n, RtArray* a, RtArray* t) {
-  return PairNumberArray("AMRNA", kRound, NMPN, n, a, t);
-}
-RtArray* ADINA(const RtObject* n, RtArray* a, RtArray* t) {
-  return PairNumberArray("ADINA", kTruncate, NDPN, n, a, t);
-}
-RtArray* ADRNA(const RtObject* n, RtArray* a, RtArray* t) {
-  return PairNumberArray("ADRNA", kRound, NDPN, n, a, t);
-}
-
-// Every T element := N1 op N2.
-RtArray* AADNN(const RtObject* n1, const RtObject* n2, RtArray* t) {
-  return PairNumbers("AADNN", NADNN, n1, n2, t);
-}
-RtArray* AARNN(const RtObject* n1, const RtObject* n2, RtArray* t) {
-  return PairNumbers("AARNN", NARNN, n1, n2, t);
-}
-RtArray* ASUNN(const RtObject* n1, const RtObject* n2, RtArray* t) {
-  return PairNumbers("ASUNN", NSUNN, n1, n2, t);
-}
-RtArray* ASRNN(const RtObject* n1, const RtObject* n2, RtArray* t) {
-  return PairNumbers("ASRNN", NSRNN, n1, n2, t);
-}
-RtArray* AMUNN(const RtObject* n1, const RtObject* n2, RtArray* t) {
-  return PairNumbers("AMUNN", NMUNN, n1, n2, t);
-}
-RtArray* AMRNN(const RtObject* n1, const RtObject* n2, RtArray* t) {
-  return PairNumbers("AMRNN", NMRNN, n1, n2, t);
-}
-RtArray* ADINN(const RtObject* n1, const RtObject* n2, RtArray* t) {
-  return PairNumbers("ADINN", NDINN, n1, n2, t);
-}
-RtArray* ADRNN(const RtObject* n1, const RtObject* n2, RtArray* t) {
-  return PairNumbers("ADRNN", NDRNN, n1, n2, t);
-}
-
-// Assignment.
-RtArray* AZAA(RtArray* a, RtArray* t) {
-  return WithArrayRounding("AZAA", kTruncate, AASA, a, t);
-}
-RtArray* AZRA(RtArray* a, RtArray* t) {
-  return WithArrayRounding("AZRA", kRound, AASA, a, t);
-}
-RtArray* AZAN(const RtObject* n, RtArray* t) {
-  return AssignNumber("AZAN", kTruncate, n, t);
-}
-RtArray* AZRN(const RtObject* n, RtArray* t) {
-  return AssignNumber("AZRN", kRound, n, t);
-}
+}  // namespace
 
 }  // namespace tarvex

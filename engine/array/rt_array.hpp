@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/routine_table.hpp"
 #include "engine/rt_object.hpp"
 
 namespace tarvex {
@@ -86,81 +87,9 @@ void WidestAttributes(const RtObject* a, const RtArray* b, std::int8_t* intLen,
 // shortest array involved are computed and the rest of T keeps its values. A failing element
 // (division by zero, overflow) does not stop the loop; LastError keeps the last failure.
 
-// Primitives: T[i] op= A[i] or T[i] op= N under RoundMode as it stands.
-RtArray* AAPA(RtArray* a, RtArray* t);
-RtArray* ASPA(RtArray* a, RtArray* t);
-RtArray* AMPA(RtArray* a, RtArray* t);
-RtArray* ADPA(RtArray* a, RtArray* t);
-RtArray* AAPN(const RtObject* n, RtArray* t);
-RtArray* ASPN(const RtObject* n, RtArray* t);
-RtArray* AMPN(const RtObject* n, RtArray* t);
-RtArray* ADPN(const RtObject* n, RtArray* t);
-
-// T op= A, truncating / rounding.
-RtArray* AADA(RtArray* a, RtArray* t);
-RtArray* AARA(RtArray* a, RtArray* t);
-RtArray* ASUA(RtArray* a, RtArray* t);
-RtArray* ASRA(RtArray* a, RtArray* t);
-RtArray* AMUA(RtArray* a, RtArray* t);
-RtArray* AMRA(RtArray* a, RtArray* t);
-RtArray* ADIA(RtArray* a, RtArray* t);
-RtArray* ADRA(RtArray* a, RtArray* t);
-
-// T op= N.
-RtArray* AADN(const RtObject* n, RtArray* t);
-RtArray* AARN(const RtObject* n, RtArray* t);
-RtArray* ASUN(const RtObject* n, RtArray* t);
-RtArray* ASRN(const RtObject* n, RtArray* t);
-RtArray* AMUN(const RtObject* n, RtArray* t);
-RtArray* AMRN(const RtObject* n, RtArray* t);
-RtArray* ADIN(const RtObject* n, RtArray* t);
-RtArray* ADRN(const RtObject* n, RtArray* t);
-
-// T := A1 op A2, through a packed work number of the widest attributes.
-RtArray* AADAA(RtArray* a1, RtArray* a2, RtArray* t);
-RtArray* AARAA(RtArray* a1, RtArray* a2, RtArray* t);
-RtArray* ASUAA(RtArray* a1, RtArray* a2, RtArray* t);
-RtArray* ASRAA(RtArray* a1, RtArray* a2, RtArray* t);
-RtArray* AMUAA(RtArray* a1, RtArray* a2, RtArray* t);
-RtArray* AMRAA(RtArray* a1, RtArray* a2, RtArray* t);
-RtArray* ADIAA(RtArray* a1, RtArray* a2, RtArray* t);
-RtArray* ADRAA(RtArray* a1, RtArray* a2, RtArray* t);
-
-// T := A op N.
-RtArray* AADAN(RtArray* a, const RtObject* n, RtArray* t);
-RtArray* AARAN(RtArray* a, const RtObject* n, RtArray* t);
-RtArray* ASUAN(RtArray* a, const RtObject* n, RtArray* t);
-RtArray* ASRAN(RtArray* a, const RtObject* n, RtArray* t);
-RtArray* AMUAN(RtArray* a, const RtObject* n, RtArray* t);
-RtArray* AMRAN(RtArray* a, const RtObject* n, RtArray* t);
-RtArray* ADIAN(RtArray* a, const RtObject* n, RtArray* t);
-RtArray* ADRAN(RtArray* a, const RtObject* n, RtArray* t);
-
-// T := N op A.
-RtArray* AADNA(const RtObject* n, RtArray* a, RtArray* t);
-RtArray* AARNA(const RtObject* n, RtArray* a, RtArray* t);
-RtArray* ASUNA(const RtObject* n, RtArray* a, RtArray* t);
-RtArray* ASRNA(const RtObject* n, RtArray* a, RtArray* t);
-RtArray* AMUNA(const RtObject* n, RtArray* a, RtArray* t);
-RtArray* AMRNA(const RtObject* n, RtArray* a, RtArray* t);
-RtArray* ADINA(const RtObject* n, RtArray* a, RtArray* t);
-RtArray* ADRNA(const RtObject* n, RtArray* a, RtArray* t);
-
-// Every element of T := N1 op N2 (computed once by the scalar routine, then copied).
-RtArray* AADNN(const RtObject* n1, const RtObject* n2, RtArray* t);
-RtArray* AARNN(const RtObject* n1, const RtObject* n2, RtArray* t);
-RtArray* ASUNN(const RtObject* n1, const RtObject* n2, RtArray* t);
-RtArray* ASRNN(const RtObject* n1, const RtObject* n2, RtArray* t);
-RtArray* AMUNN(const RtObject* n1, const RtObject* n2, RtArray* t);
-RtArray* AMRNN(const RtObject* n1, const RtObject* n2, RtArray* t);
-RtArray* ADINN(const RtObject* n1, const RtObject* n2, RtArray* t);
-RtArray* ADRNN(const RtObject* n1, const RtObject* n2, RtArray* t);
-
-// Assignment: T := A by position, or every element := N.
-RtArray* AZAA(RtArray* a, RtArray* t);
-RtArray* AZRA(RtArray* a, RtArray* t);
-RtArray* AZAN(const RtObject* n, RtArray* t);
-RtArray* AZRN(const RtObject* n, RtArray* t);
+// The primitives (T[i] op= A[i] or T[i] op= N under RoundMode as it stands), the truncating and
+// rounding forms T op= A, T op= N, T := A1 op A2, A op N, N op A, N1 op N2, and assignment.
+TARVEX_ARRAY_ROUTINES(TARVEX_DECLARE_ROUTINE)
 
 // ---- Lookups, sort, sums, whole-array tests ----
 

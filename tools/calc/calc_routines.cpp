@@ -7,6 +7,7 @@
 
 #include "engine/array/rt_array.hpp"
 #include "engine/engine.hpp"
+#include "engine/routine_table.hpp"
 #include "text/attributes.hpp"
 #include "text/number_to_text.hpp"
 #include "text/text_to_number.hpp"
@@ -107,41 +108,77 @@ void RunComparator(Call& c) {
   Answer(c, kCompare(c.Num(0)->Storage, c.Num(1)->Storage, NumStorageSize(c.Num(0))));
 }
 
-#define IN_PLACE(name)                                                     \
-  {                                                                        \
-#name, 2, {N, N }, nullptr, [](Call & c) { name(c.Num(0), c.Num(1)); } \
+// The rows of the engine's routine table: the arguments of each shape and how they are passed.
+// clang-format off
+#define CALC_ARGS_InPlace 2, {N, N}
+#define CALC_ARGS_Into 3, {N, N, N}
+#define CALC_ARGS_WithRemainder 4, {N, N, N, N}
+#define CALC_ARGS_Relation 2, {N, N}
+#define CALC_ARGS_Test 1, {N}
+#define CALC_ARGS_Load 2, {N, N}
+#define CALC_ARGS_Resize 2, {I16, N}
+#define CALC_ARGS_ArrayByArray 2, {A, A}
+#define CALC_ARGS_ArrayByNumber 2, {N, A}
+#define CALC_ARGS_ArraysInto 3, {A, A, A}
+#define CALC_ARGS_ArrayNumberInto 3, {A, N, A}
+#define CALC_ARGS_NumberArrayInto 3, {N, A, A}
+#define CALC_ARGS_NumbersInto 3, {N, N, A}
+// clang-format on
+
+template <RoutineShape kShape, auto kRoutine>
+void RunTableRow(Call& c) {
+  if constexpr (kShape == RoutineShape::InPlace) {
+    kRoutine(c.Num(0), c.Num(1));
+  } else if constexpr (kShape == RoutineShape::Into) {
+    kRoutine(c.Num(0), c.Num(1), c.Num(2));
+  } else if constexpr (kShape == RoutineShape::WithRemainder) {
+    kRoutine(c.Num(0), c.Num(1), c.Num(2), c.Num(3));
+  } else if constexpr (kShape == RoutineShape::Relation) {
+    Answer(c, kRoutine(c.Num(0), c.Num(1)));
+  } else if constexpr (kShape == RoutineShape::Test) {
+    Answer(c, kRoutine(c.Num(0)));
+  } else if constexpr (kShape == RoutineShape::Load) {
+    kRoutine(c.Num(0)->Storage, c.Num(1));
+  } else if constexpr (kShape == RoutineShape::Resize) {
+    kRoutine(c.Int(0), c.Num(1));
+  } else if constexpr (kShape == RoutineShape::ArrayByArray) {
+    kRoutine(c.Arr(0), c.Arr(1));
+  } else if constexpr (kShape == RoutineShape::ArrayByNumber) {
+    kRoutine(c.Num(0), c.Arr(1));
+  } else if constexpr (kShape == RoutineShape::ArraysInto) {
+    kRoutine(c.Arr(0), c.Arr(1), c.Arr(2));
+  } else if constexpr (kShape == RoutineShape::ArrayNumberInto) {
+    kRoutine(c.Arr(0), c.Num(1), c.Arr(2));
+  } else if constexpr (kShape == RoutineShape::NumberArrayInto) {
+    kRoutine(c.Num(0), c.Arr(1), c.Arr(2));
+  } else {
+    kRoutine(c.Num(0), c.Num(1), c.Arr(2));
   }
-#define TWO_OPERAND(name)                                                               \
-  {                                                                                     \
-#name, 3, {N, N, N }, nullptr, [](Call & c) { name(c.Num(0), c.Num(1), c.Num(2)); } \
-  }
-#define COMPARISON(name)                                                              \
-  {                                                                                   \
-#name, 2, {N, N }, nullptr, [](Call & c) { Answer(c, name(c.Num(0), c.Num(1))); } \
-  }
+}
+
+// The loaders read the source block; every other row takes its arguments as they come.
+constexpr const char* (*CheckFor(RoutineOperation operation))(Call&) {
+  if (operation == RoutineOperation::LoadZoned) return CheckLoaderSource<true>;
+  if (operation == RoutineOperation::LoadPacked) return CheckLoaderSource<false>;
+  return nullptr;
+}
+
+#define CALC_TABLE_ROW(name, shape, operation, rounding, meaning)          \
+  Routine{#name, CALC_ARGS_##shape, CheckFor(RoutineOperation::operation), \
+          &RunTableRow<RoutineShape::shape, &name>},
+
+// The array routines outside the table, by their arguments.
 #define ARRAY_BY_ARRAY(name)                                               \
-  {                                                                        \
+  Routine {                                                                \
 #name, 2, {A, A }, nullptr, [](Call & c) { name(c.Arr(0), c.Arr(1)); } \
   }
-#define ARRAY_BY_NUMBER(name)                                              \
-  {                                                                        \
-#name, 2, {N, A }, nullptr, [](Call & c) { name(c.Num(0), c.Arr(1)); } \
-  }
-#define ARRAY_FROM(name, k1, k2, a1, a2)                                                \
-  {                                                                                     \
-#name, 3, {k1, k2, A }, nullptr, [](Call & c) { name(c.a1(0), c.a2(1), c.Arr(2)); } \
-  }
 #define WHOLE_ARRAY_TEST(name)                                                        \
-  {                                                                                   \
+  Routine {                                                                           \
 #name, 2, {N, A }, nullptr, [](Call & c) { Answer(c, name(c.Num(0), c.Arr(1))); } \
   }
 #define ARRAY_SCAN(name)                                                 \
-  {                                                                      \
+  Routine {                                                              \
 #name, 1, {A }, nullptr, [](Call & c) { Answer(c, name(c.Arr(0))); } \
-  }
-#define TEST(name)                                                       \
-  {                                                                      \
-#name, 1, {N }, nullptr, [](Call & c) { Answer(c, name(c.Num(0))); } \
   }
 
 const Routine kRoutines[] = {
@@ -165,56 +202,8 @@ const Routine kRoutines[] = {
     {"NCOII", 3, {I16, I16, H}, nullptr, [](Call& c) { NCOII(c.Int(0), c.Int(1), c.Num(2)); }},
     {"NCON", 2, {N, H}, nullptr, [](Call& c) { NCON(c.Num(0), c.Num(1)); }},
     {"NCL", 1, {N}, nullptr, [](Call& c) { NCL(c.Num(0)); }},
-    {"NTII", 2, {I16, N}, nullptr, [](Call& c) { NTII(c.Int(0), c.Num(1)); }},
-    {"NTPI", 2, {I16, N}, nullptr, [](Call& c) { NTPI(c.Int(0), c.Num(1)); }},
-    // Assignment and the digit loaders.
-    IN_PLACE(NASN),
-    IN_PLACE(NZAN),
-    IN_PLACE(NZRN),
-    {"NVZP",
-     2,
-     {N, N},
-     CheckLoaderSource<true>,
-     [](Call& c) { NVZP(c.Num(0)->Storage, c.Num(1)); }},
-    {"NVPP",
-     2,
-     {N, N},
-     CheckLoaderSource<false>,
-     [](Call& c) { NVPP(c.Num(0)->Storage, c.Num(1)); }},
-    // Addition and subtraction.
-    IN_PLACE(NAPN),
-    IN_PLACE(NADN),
-    IN_PLACE(NARN),
-    IN_PLACE(NSPN),
-    IN_PLACE(NSUN),
-    IN_PLACE(NSRN),
-    TWO_OPERAND(NADNN),
-    TWO_OPERAND(NARNN),
-    TWO_OPERAND(NSUNN),
-    TWO_OPERAND(NSRNN),
-    // Multiplication and division.
-    IN_PLACE(NMPN),
-    IN_PLACE(NMUN),
-    IN_PLACE(NMRN),
-    IN_PLACE(NDPN),
-    IN_PLACE(NDIN),
-    IN_PLACE(NDRN),
-    TWO_OPERAND(NMUNN),
-    TWO_OPERAND(NMRNN),
-    TWO_OPERAND(NDINN),
-    TWO_OPERAND(NDRNN),
-    {"NDMNNN",
-     4,
-     {N, N, N, N},
-     nullptr,
-     [](Call& c) { NDMNNN(c.Num(0), c.Num(1), c.Num(2), c.Num(3)); }},
-    // Comparison and tests.
-    COMPARISON(NEQN),
-    COMPARISON(NGTN),
-    COMPARISON(NLTN),
-    TEST(NumIsZero),
-    TEST(NumIsPositive),
-    TEST(NumIsNegative),
+    // Attribute changes, assignment, the digit loaders, arithmetic, comparison and tests.
+    TARVEX_NUMBER_ROUTINES(CALC_TABLE_ROW)
     // Text conversion.
     {"NOUCP",
      2,
@@ -284,68 +273,8 @@ const Routine kRoutines[] = {
     {"ATII", 2, {I16, A}, nullptr, [](Call& c) { ATII(c.Int(0), c.Arr(1)); }},
     {"ATPI", 2, {I16, A}, nullptr, [](Call& c) { ATPI(c.Int(0), c.Arr(1)); }},
     ARRAY_SCAN(ArrayElementSize),
-    // Element-wise: T op= A, T op= N (the primitives under RoundMode as it stands).
-    ARRAY_BY_ARRAY(AAPA),
-    ARRAY_BY_ARRAY(ASPA),
-    ARRAY_BY_ARRAY(AMPA),
-    ARRAY_BY_ARRAY(ADPA),
-    ARRAY_BY_ARRAY(AADA),
-    ARRAY_BY_ARRAY(AARA),
-    ARRAY_BY_ARRAY(ASUA),
-    ARRAY_BY_ARRAY(ASRA),
-    ARRAY_BY_ARRAY(AMUA),
-    ARRAY_BY_ARRAY(AMRA),
-    ARRAY_BY_ARRAY(ADIA),
-    ARRAY_BY_ARRAY(ADRA),
-    ARRAY_BY_NUMBER(AAPN),
-    ARRAY_BY_NUMBER(ASPN),
-    ARRAY_BY_NUMBER(AMPN),
-    ARRAY_BY_NUMBER(ADPN),
-    ARRAY_BY_NUMBER(AADN),
-    ARRAY_BY_NUMBER(AARN),
-    ARRAY_BY_NUMBER(ASUN),
-    ARRAY_BY_NUMBER(ASRN),
-    ARRAY_BY_NUMBER(AMUN),
-    ARRAY_BY_NUMBER(AMRN),
-    ARRAY_BY_NUMBER(ADIN),
-    ARRAY_BY_NUMBER(ADRN),
-    // Element-wise: T := A1 op A2, A op N, N op A, N1 op N2.
-    ARRAY_FROM(AADAA, A, A, Arr, Arr),
-    ARRAY_FROM(AARAA, A, A, Arr, Arr),
-    ARRAY_FROM(ASUAA, A, A, Arr, Arr),
-    ARRAY_FROM(ASRAA, A, A, Arr, Arr),
-    ARRAY_FROM(AMUAA, A, A, Arr, Arr),
-    ARRAY_FROM(AMRAA, A, A, Arr, Arr),
-    ARRAY_FROM(ADIAA, A, A, Arr, Arr),
-    ARRAY_FROM(ADRAA, A, A, Arr, Arr),
-    ARRAY_FROM(AADAN, A, N, Arr, Num),
-    ARRAY_FROM(AARAN, A, N, Arr, Num),
-    ARRAY_FROM(ASUAN, A, N, Arr, Num),
-    ARRAY_FROM(ASRAN, A, N, Arr, Num),
-    ARRAY_FROM(AMUAN, A, N, Arr, Num),
-    ARRAY_FROM(AMRAN, A, N, Arr, Num),
-    ARRAY_FROM(ADIAN, A, N, Arr, Num),
-    ARRAY_FROM(ADRAN, A, N, Arr, Num),
-    ARRAY_FROM(AADNA, N, A, Num, Arr),
-    ARRAY_FROM(AARNA, N, A, Num, Arr),
-    ARRAY_FROM(ASUNA, N, A, Num, Arr),
-    ARRAY_FROM(ASRNA, N, A, Num, Arr),
-    ARRAY_FROM(AMUNA, N, A, Num, Arr),
-    ARRAY_FROM(AMRNA, N, A, Num, Arr),
-    ARRAY_FROM(ADINA, N, A, Num, Arr),
-    ARRAY_FROM(ADRNA, N, A, Num, Arr),
-    ARRAY_FROM(AADNN, N, N, Num, Num),
-    ARRAY_FROM(AARNN, N, N, Num, Num),
-    ARRAY_FROM(ASUNN, N, N, Num, Num),
-    ARRAY_FROM(ASRNN, N, N, Num, Num),
-    ARRAY_FROM(AMUNN, N, N, Num, Num),
-    ARRAY_FROM(AMRNN, N, N, Num, Num),
-    ARRAY_FROM(ADINN, N, N, Num, Num),
-    ARRAY_FROM(ADRNN, N, N, Num, Num),
-    ARRAY_BY_ARRAY(AZAA),
-    ARRAY_BY_ARRAY(AZRA),
-    ARRAY_BY_NUMBER(AZAN),
-    ARRAY_BY_NUMBER(AZRN),
+    // Element-wise arithmetic and assignment.
+    TARVEX_ARRAY_ROUTINES(CALC_TABLE_ROW)
     // Lookups, the sort and its comparators, the sums, the whole-array tests.
     {"AKENPI", 4, {N, F, I16, A}, nullptr, RunLookup<AKENPI>},
     {"AKNNPI", 4, {N, F, I16, A}, nullptr, RunLookup<AKNNPI>},
@@ -387,13 +316,8 @@ const Routine kRoutines[] = {
     ARRAY_SCAN(ArrayAllNegative),
 };
 
-#undef IN_PLACE
-#undef TWO_OPERAND
-#undef COMPARISON
-#undef TEST
+#undef CALC_TABLE_ROW
 #undef ARRAY_BY_ARRAY
-#undef ARRAY_BY_NUMBER
-#undef ARRAY_FROM
 #undef WHOLE_ARRAY_TEST
 #undef ARRAY_SCAN
 

@@ -1,15 +1,13 @@
-#include "engine/reference/muldiv.hpp"
 
 #include <algorithm>
 
-#include "engine/reference/add.hpp"
-#include "engine/reference/assign.hpp"
-#include "engine/reference/digits.hpp"
-#include "engine/reference/forms.hpp"
+#include "engine/digit_rows/digits.hpp"
+#include "engine/digit_rows/engine.hpp"
+#include "engine/routine_variants.hpp"
 #include "engine/rt_state.hpp"
 #include "engine/work_rows.hpp"
 
-namespace tarvex::reference {
+namespace tarvex::digit_rows {
 
 // Contract: on success t holds t * x truncated or rounded (RoundMode, only when x has decimals)
 // on the first digit right of t's window; a zero window is positive zero. Under OverflowCheck 1
@@ -17,10 +15,7 @@ namespace tarvex::reference {
 // unchanged.
 RtObject* NMPN(const RtObject* x, RtObject* t) {
   OperationScope op("NMPN");
-  if (!HasDigits(t) || !HasDigits(x)) {
-    RtRaise(RtError::NullInternalPointer);
-    return t;
-  }
+  if (!OperandsHaveDigits(t, x)) return t;
   const int tTot = TotLen(t);
   const int xTot = TotLen(x);
   const int n = tTot + xTot + 1;
@@ -52,7 +47,8 @@ RtObject* NMPN(const RtObject* x, RtObject* t) {
 
   const int first = x->IntLen + 2;
   const int last = x->IntLen + 1 + tTot;
-  if (Rt().RoundMode == 1 && x->Precision >= 1 && product[last + 1] >= 5) {
+  if (x->Precision >= 1 &&
+      RoundsUp(CurrentRounding(), DroppedPart::FirstDigit(product[last + 1]))) {
     digits::AddUnitAt(product, last, 0);
   }
   const bool zero = digits::RangeZero(product, first, last);
@@ -62,19 +58,6 @@ RtObject* NMPN(const RtObject* x, RtObject* t) {
   }
   digits::Store(t, product + first, zero ? kSignPositive : sign);
   return t;
-}
-
-RtObject* NMUN(const RtObject* x, RtObject* t) {
-  return InPlaceWithMode("NMUN", 0, NMPN, x, t);
-}
-RtObject* NMRN(const RtObject* x, RtObject* t) {
-  return InPlaceWithMode("NMRN", 1, NMPN, x, t);
-}
-RtObject* NMUNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return ThroughWidestTemporary("NMUNN", 0, NMPN, a, b, t);
-}
-RtObject* NMRNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return ThroughWidestTemporary("NMRNN", 1, NMPN, a, b, t);
 }
 
 namespace {
@@ -193,15 +176,12 @@ void DividePacked(const RtObject* x, RtObject* t) {
 // worked through packed copies.
 RtObject* NDPN(const RtObject* x, RtObject* t) {
   OperationScope op("NDPN");
-  if (!HasDigits(t) || !HasDigits(x)) {
-    RtRaise(RtError::NullInternalPointer);
-    return t;
-  }
+  if (!OperandsHaveDigits(t, x)) return t;
   if (IsZoned(t)) {
     RtObject tCopy, xCopy;
-    NCOCCN(t->IntLen, t->Precision, t, &tCopy);
+    digit_rows::NCOCCN(t->IntLen, t->Precision, t, &tCopy);
     const RtObject* divisor = x;
-    if (IsZoned(x)) divisor = NCOCCN(x->IntLen, x->Precision, x, &xCopy);
+    if (IsZoned(x)) divisor = digit_rows::NCOCCN(x->IntLen, x->Precision, x, &xCopy);
     NDPN(divisor, &tCopy);
     NASN(&tCopy, t);
     NumDestroy(&tCopy);
@@ -210,7 +190,7 @@ RtObject* NDPN(const RtObject* x, RtObject* t) {
   }
   if (IsZoned(x)) {
     RtObject xCopy;
-    NCOCCN(x->IntLen, x->Precision, x, &xCopy);
+    digit_rows::NCOCCN(x->IntLen, x->Precision, x, &xCopy);
     NDPN(&xCopy, t);
     NumDestroy(&xCopy);
     return t;
@@ -219,28 +199,12 @@ RtObject* NDPN(const RtObject* x, RtObject* t) {
   return t;
 }
 
-RtObject* NDIN(const RtObject* x, RtObject* t) {
-  return InPlaceWithMode("NDIN", 0, NDPN, x, t);
-}
-RtObject* NDRN(const RtObject* x, RtObject* t) {
-  return InPlaceWithMode("NDRN", 1, NDPN, x, t);
-}
-RtObject* NDINN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return ThroughWidestTemporary("NDINN", 0, NDPN, a, b, t);
-}
-RtObject* NDRNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return ThroughWidestTemporary("NDRNN", 1, NDPN, a, b, t);
-}
-
 // Contract: q := a / b truncated to q's decimals, r := a - b * q with a's sign. Dividing by zero
 // gives q and r both a's value. Without digits anywhere, nothing changes.
 RtObject* NDMNNN(const RtObject* a, const RtObject* b, RtObject* r, RtObject* q) {
   OperationScope op("NDMNNN");
-  if (!HasDigits(q) || !HasDigits(r) || !HasDigits(a) || !HasDigits(b)) {
-    RtRaise(RtError::NullInternalPointer);
-    return q;
-  }
-  RoundModeScope rounding(0);
+  if (!OperandsHaveDigits(q, r, a, b)) return q;
+  RoundModeScope rounding(Rounding::kTruncate);
   RtObject q1, p;
   NCOCC(static_cast<std::int8_t>(a->IntLen + b->Precision + 1), q->Precision, &q1);
   NDINN(a, b, &q1);
@@ -256,4 +220,4 @@ RtObject* NDMNNN(const RtObject* a, const RtObject* b, RtObject* r, RtObject* q)
   return q;
 }
 
-}  // namespace tarvex::reference
+}  // namespace tarvex::digit_rows

@@ -1,24 +1,20 @@
-#include "engine/reference/add.hpp"
 
 #include <algorithm>
 
-#include "engine/reference/assign.hpp"
-#include "engine/reference/digits.hpp"
-#include "engine/reference/forms.hpp"
+#include "engine/digit_rows/digits.hpp"
+#include "engine/digit_rows/engine.hpp"
+#include "engine/routine_variants.hpp"
 #include "engine/rt_state.hpp"
 #include "engine/work_rows.hpp"
 
-namespace tarvex::reference {
+namespace tarvex::digit_rows {
 
 // Contract: on success t holds the exact t + x, truncated or rounded half up (RoundMode) on its
 // first dropped digit; a zero result is positive unless its non-zero digits fell left of t under
 // OverflowCheck 0. On overflow under OverflowCheck 1, or without digits, t is unchanged.
 RtObject* NAPN(const RtObject* x, RtObject* t) {
   OperationScope op("NAPN");
-  if (!HasDigits(t) || !HasDigits(x)) {
-    RtRaise(RtError::NullInternalPointer);
-    return t;
-  }
+  if (!OperandsHaveDigits(t, x)) return t;
   // Rows of positions 1..L+P: position 1 is a guard for the carry out of the highest digit.
   const int L = std::max(t->IntLen, x->IntLen) + 1;
   const int P = std::max(t->Precision, x->Precision);
@@ -31,11 +27,12 @@ RtObject* NAPN(const RtObject* x, RtObject* t) {
   const std::uint8_t tSign = digits::Sign(t);
   const std::uint8_t xSign = digits::Sign(x);
   const int last = L + t->Precision;  // t's last decimal position
-  const bool roundAway = Rt().RoundMode == 1 && t->Precision < x->Precision;
+  // Digits of x right of t's last place are dropped, and may round it.
+  const Rounding rounding = t->Precision < x->Precision ? CurrentRounding() : Rounding::kTruncate;
   std::uint8_t sign;
 
   if (tSign == xSign) {
-    int carry = roundAway && xr[last + 1] >= 5 ? 1 : 0;
+    int carry = RoundsUp(rounding, DroppedPart::FirstDigit(xr[last + 1])) ? 1 : 0;
     for (int p = L + std::min(t->Precision, x->Precision); p >= 1; --p) {
       const int s = carry + tr[p] + xr[p];
       carry = s >= 10 ? 1 : 0;
@@ -58,7 +55,7 @@ RtObject* NAPN(const RtObject* x, RtObject* t) {
       borrow = d < 0 ? 1 : 0;
       tr[p] = d < 0 ? d + 10 : d;
     }
-    if (roundAway && tr[last + 1] >= 5) digits::AddUnitAt(tr, last, 1);
+    if (RoundsUp(rounding, DroppedPart::FirstDigit(tr[last + 1]))) digits::AddUnitAt(tr, last, 1);
     sign = cmp > 0 ? tSign : xSign;
   }
 
@@ -75,12 +72,9 @@ RtObject* NAPN(const RtObject* x, RtObject* t) {
 // t - x: x's sign is turned round on a packed copy, which is then added.
 RtObject* NSPN(const RtObject* x, RtObject* t) {
   OperationScope op("NSPN");
-  if (!HasDigits(t) || !HasDigits(x)) {
-    RtRaise(RtError::NullInternalPointer);
-    return t;
-  }
+  if (!OperandsHaveDigits(t, x)) return t;
   RtObject copy;
-  NCOCCN(x->IntLen, x->Precision, x, &copy);
+  digit_rows::NCOCCN(x->IntLen, x->Precision, x, &copy);
   if (copy.Storage == nullptr) {
     RtRaise(RtError::NullInternalPointer);
     NumDestroy(&copy);
@@ -98,30 +92,4 @@ RtObject* NSPN(const RtObject* x, RtObject* t) {
   return t;
 }
 
-RtObject* NADN(const RtObject* x, RtObject* t) {
-  return InPlaceWithMode("NADN", 0, NAPN, x, t);
-}
-RtObject* NARN(const RtObject* x, RtObject* t) {
-  return InPlaceWithMode("NARN", 1, NAPN, x, t);
-}
-RtObject* NSUN(const RtObject* x, RtObject* t) {
-  return InPlaceWithMode("NSUN", 0, NSPN, x, t);
-}
-RtObject* NSRN(const RtObject* x, RtObject* t) {
-  return InPlaceWithMode("NSRN", 1, NSPN, x, t);
-}
-
-RtObject* NADNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return ThroughWidestTemporary("NADNN", 0, NAPN, a, b, t);
-}
-RtObject* NARNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return ThroughWidestTemporary("NARNN", 1, NAPN, a, b, t);
-}
-RtObject* NSUNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return ThroughWidestTemporary("NSUNN", 0, NSPN, a, b, t);
-}
-RtObject* NSRNN(const RtObject* a, const RtObject* b, RtObject* t) {
-  return ThroughWidestTemporary("NSRNN", 1, NSPN, a, b, t);
-}
-
-}  // namespace tarvex::reference
+}  // namespace tarvex::digit_rows

@@ -1,4 +1,4 @@
-// Reading and writing the digits of a number's block. Internal to the engine.
+// Reading and writing the digits of a number's block one at a time. Internal to the engine.
 //
 // Digits are taken as the nibbles stand (0..15): blocks are not validated when loaded, and
 // every routine gives a defined result for any nibble. Writes keep the low four bits.
@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "engine/reference/rt_object.hpp"
+#include "engine/rt_value.hpp"
 
-namespace tarvex::reference::digits {
+namespace tarvex::digit_rows::digits {
 
 // Digit i of n, counted from the most significant (0 .. TotLen - 1). n must HaveDigits.
 inline int At(const RtObject* n, int i) {
@@ -21,8 +21,7 @@ inline int At(const RtObject* n, int i) {
 
 // The sign nibble: packed, the low half of the last byte; zoned, the zone of the last byte.
 inline std::uint8_t Sign(const RtObject* n) {
-  const std::uint8_t last = n->Storage[NumStorageSize(n) - 1];
-  return IsZoned(n) ? static_cast<std::uint8_t>(last >> 4) : static_cast<std::uint8_t>(last & 0x0F);
+  return SignNibble(n);
 }
 
 inline bool AllDigitsZero(const RtObject* n) {
@@ -63,4 +62,4 @@ inline bool RangeZero(const int* row, int from, int to) {
   return true;
 }
 
-}  // namespace tarvex::reference::digits
+}  // namespace tarvex::digit_rows::digits

@@ -1,13 +1,13 @@
-#include "engine/reference/assign.hpp"
-
 #include <algorithm>
 #include <cstring>
 
-#include "engine/reference/digits.hpp"
+#include "engine/digit_rows/digits.hpp"
+#include "engine/digit_rows/engine.hpp"
+#include "engine/routine_variants.hpp"
 #include "engine/rt_state.hpp"
 #include "engine/work_rows.hpp"
 
-namespace tarvex::reference {
+namespace tarvex::digit_rows {
 namespace {
 
 // Writes target's TotLen digits from a zoned block (a digit in each low nibble, the sign in the
@@ -41,10 +41,10 @@ void LoadFromPacked(const std::uint8_t* source, RtObject* target) {
       static_cast<std::uint8_t>((digits::Sign(&view) << 4) | digits::At(&view, tot - 1));
 }
 
-using Loader = void (*)(const std::uint8_t*, RtObject*);
+}  // namespace
 
-RtObject* RunLoader(const char* mnemonic, Loader load, const std::uint8_t* source,
-                    RtObject* target) {
+RtObject* LoadDigits(const char* mnemonic, const std::uint8_t* source, bool sourceZoned,
+                     RtObject* target, DigitConverter convert) {
   OperationScope op(mnemonic);
   if (target->Storage == nullptr || target->IntLen < 0 || target->Precision < 0 ||
       TotLen(target) < 1) {
@@ -55,18 +55,38 @@ RtObject* RunLoader(const char* mnemonic, Loader load, const std::uint8_t* sourc
     RtRaise(RtError::NullPointer);
     return target;
   }
-  if (IsPacked(target) || IsZoned(target)) load(source, target);
+  if (!IsPacked(target) && !IsZoned(target)) return target;
+  // A block in the target's own format is copied whatever the converter would do.
+  const bool sameFormat = sourceZoned == IsZoned(target);
+  if (sameFormat || convert == nullptr || !convert(source, sourceZoned, target)) {
+    if (sourceZoned) {
+      LoadFromZoned(source, target);
+    } else {
+      LoadFromPacked(source, target);
+    }
+  }
   return target;
 }
 
-}  // namespace
+bool CopySameShape(const RtObject* source, RtObject* target) {
+  if (source->IntLen != target->IntLen || source->Precision != target->Precision) return false;
+  if (IsPacked(source) && IsPacked(target)) {
+    LoadFromPacked(source->Storage, target);
+    return true;
+  }
+  if (IsZoned(source) && IsZoned(target)) {
+    LoadFromZoned(source->Storage, target);
+    return true;
+  }
+  return false;
+}
 
 RtObject* NVZP(const std::uint8_t* source, RtObject* target) {
-  return RunLoader("NVZP", LoadFromZoned, source, target);
+  return LoadDigits("NVZP", source, true, target, nullptr);
 }
 
 RtObject* NVPP(const std::uint8_t* source, RtObject* target) {
-  return RunLoader("NVPP", LoadFromPacked, source, target);
+  return LoadDigits("NVPP", source, false, target, nullptr);
 }
 
 // Contract: on success the target holds the source aligned at the point (positive zero unless
@@ -74,22 +94,8 @@ RtObject* NVPP(const std::uint8_t* source, RtObject* target) {
 // under OverflowCheck 1, or when either side has no digits, the target is unchanged.
 RtObject* NASN(const RtObject* source, RtObject* target) {
   OperationScope op("NASN");
-  if (!HasDigits(target) || !HasDigits(source)) {
-    RtRaise(RtError::NullInternalPointer);
-    return target;
-  }
-  if (source == target) return target;
-
-  if (source->IntLen == target->IntLen && source->Precision == target->Precision) {
-    if (IsPacked(source) && IsPacked(target)) {
-      LoadFromPacked(source->Storage, target);
-      return target;
-    }
-    if (IsZoned(source) && IsZoned(target)) {
-      LoadFromZoned(source->Storage, target);
-      return target;
-    }
-  }
+  if (!OperandsHaveDigits(target, source)) return target;
+  if (source == target || CopySameShape(source, target)) return target;
 
   // The row: guard position 0, integer positions 1..L, decimal positions L+1..L+P.
   const int L = std::max(source->IntLen, target->IntLen);
@@ -101,7 +107,8 @@ RtObject* NASN(const RtObject* source, RtObject* target) {
 
   const int last = L + target->Precision;  // the target's last decimal position
   bool rounded = false;
-  if (Rt().RoundMode == 1 && target->Precision < source->Precision && row[last + 1] >= 5) {
+  if (target->Precision < source->Precision &&
+      RoundsUp(CurrentRounding(), DroppedPart::FirstDigit(row[last + 1]))) {
     digits::AddUnitAt(row, last, 0);
     rounded = true;
   }
@@ -115,22 +122,11 @@ RtObject* NASN(const RtObject* source, RtObject* target) {
   return target;
 }
 
-RtObject* NZAN(const RtObject* source, RtObject* target) {
-  OperationScope op("NZAN");
-  RoundModeScope mode(0);
-  return NASN(source, target);
+RtObject* NCOCCN(std::int8_t intLen, std::int8_t precision, const RtObject* source, RtObject* obj) {
+  return ConstructAssigned("NCOCCN", intLen, precision, source, obj, NASN);
 }
 
-RtObject* NZRN(const RtObject* source, RtObject* target) {
-  OperationScope op("NZRN");
-  RoundModeScope mode(1);
-  return NASN(source, target);
-}
+// NTII, NTPI.
+TARVEX_RESIZE_ROUTINES(TARVEX_DEFINE_VARIANT)
 
-void WidestAttributes(const RtObject* a, const RtObject* b, std::int8_t* intLen,
-                      std::int8_t* precision, const RtObject* target) {
-  *intLen = std::max({a->IntLen, b->IntLen, target->IntLen});
-  *precision = std::max({a->Precision, b->Precision, target->Precision});
-}
-
-}  // namespace tarvex::reference
+}  // namespace tarvex::digit_rows

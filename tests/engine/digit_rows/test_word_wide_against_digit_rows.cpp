@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/digit_rows/engine.hpp"
 #include "engine/engine.hpp"
-#include "engine/reference/engine.hpp"
 
 namespace tarvex {
 namespace {
@@ -229,116 +229,56 @@ struct Pair {
   Call reference;
 };
 
-#define TARVEX_ONE(F)                                                         \
-  {                                                                           \
-#F, 2, [](RtObject* const* s) -> std::int16_t { F(s[0], s[1]); return 0; }, \
-    [](RtObject* const* s) -> std::int16_t { reference::F(s[0], s[1]); return 0; } \
+// The call of a routine of the table on the slots, for each shape.
+template <RoutineShape kShape, RoutineOperation kOperation, auto kRoutine>
+std::int16_t CallOnSlots(RtObject* const* s) {
+  if constexpr (kShape == RoutineShape::InPlace) {
+    kRoutine(s[0], s[1]);
+  } else if constexpr (kShape == RoutineShape::Into) {
+    kRoutine(s[0], s[1], s[2]);
+  } else if constexpr (kShape == RoutineShape::WithRemainder) {
+    kRoutine(s[0], s[1], s[2], s[3]);
+  } else if constexpr (kShape == RoutineShape::Relation) {
+    return kRoutine(s[0], s[1]);
+  } else if constexpr (kShape == RoutineShape::Test) {
+    return kRoutine(s[0]);
+  } else if constexpr (kShape == RoutineShape::Load) {
+    // The first operand's block is the source when it is large enough.
+    const int needed =
+        kOperation == RoutineOperation::LoadZoned ? TotLen(s[1]) : TotLen(s[1]) / 2 + 1;
+    if (HasDigits(s[0]) && NumStorageSize(s[0]) >= needed) kRoutine(s[0]->Storage, s[1]);
+  } else if constexpr (kShape == RoutineShape::Resize) {
+    // The other count as the new one.
+    kRoutine(kOperation == RoutineOperation::ChangeIntLen ? s[0]->Precision : s[0]->IntLen, s[0]);
   }
-#define TARVEX_TWO(F)                                                               \
-  {                                                                                 \
-#F, 3, [](RtObject* const* s) -> std::int16_t { F(s[0], s[1], s[2]); return 0; }, \
-    [](RtObject* const* s) -> std::int16_t { reference::F(s[0], s[1], s[2]); return 0; } \
-  }
-#define TARVEX_TEST(F)                                                     \
-  {                                                                        \
-#F, 2, [](RtObject* const* s) -> std::int16_t { return F(s[0], s[1]); }, \
-    [](RtObject* const* s) -> std::int16_t { return reference::F(s[0], s[1]); } \
-  }
-#define TARVEX_SIGN(F)                                                                             \
-  {                                                                                                \
-#F, 1,                                                                                         \
-        [](RtObject* const* s)                                                                     \
-             -> std::int16_t { return F(s[0]); },                                                  \
-                                               [](RtObject* const* s)                              \
-                                                    -> std::int16_t { return reference::F(s[0]); } \
-  }
+  return 0;
+}
 
-const Pair kPairs[] = {
-    TARVEX_ONE(NASN),
-    TARVEX_ONE(NZAN),
-    TARVEX_ONE(NZRN),
-    TARVEX_ONE(NAPN),
-    TARVEX_ONE(NADN),
-    TARVEX_ONE(NARN),
-    TARVEX_ONE(NSPN),
-    TARVEX_ONE(NSUN),
-    TARVEX_ONE(NSRN),
-    TARVEX_TWO(NADNN),
-    TARVEX_TWO(NARNN),
-    TARVEX_TWO(NSUNN),
-    TARVEX_TWO(NSRNN),
-    TARVEX_ONE(NMPN),
-    TARVEX_ONE(NMUN),
-    TARVEX_ONE(NMRN),
-    TARVEX_TWO(NMUNN),
-    TARVEX_TWO(NMRNN),
-    TARVEX_ONE(NDPN),
-    TARVEX_ONE(NDIN),
-    TARVEX_ONE(NDRN),
-    TARVEX_TWO(NDINN),
-    TARVEX_TWO(NDRNN),
-    TARVEX_TEST(NEQN),
-    TARVEX_TEST(NGTN),
-    TARVEX_TEST(NLTN),
-    TARVEX_SIGN(NumIsNegative),
-    TARVEX_SIGN(NumIsZero),
-    TARVEX_SIGN(NumIsPositive),
-    {"NDMNNN", 4,
-     [](RtObject* const* s) -> std::int16_t {
-       NDMNNN(s[0], s[1], s[2], s[3]);
-       return 0;
-     },
-     [](RtObject* const* s) -> std::int16_t {
-       reference::NDMNNN(s[0], s[1], s[2], s[3]);
-       return 0;
-     }},
-    // The digit loaders, with the first operand's block as the source when it is large enough.
-    {"NVZP", 2,
-     [](RtObject* const* s) -> std::int16_t {
-       if (HasDigits(s[0]) && NumStorageSize(s[0]) >= TotLen(s[1])) NVZP(s[0]->Storage, s[1]);
-       return 0;
-     },
-     [](RtObject* const* s) -> std::int16_t {
-       if (HasDigits(s[0]) && NumStorageSize(s[0]) >= TotLen(s[1]))
-         reference::NVZP(s[0]->Storage, s[1]);
-       return 0;
-     }},
-    {"NVPP", 2,
-     [](RtObject* const* s) -> std::int16_t {
-       if (HasDigits(s[0]) && NumStorageSize(s[0]) > TotLen(s[1]) / 2) NVPP(s[0]->Storage, s[1]);
-       return 0;
-     },
-     [](RtObject* const* s) -> std::int16_t {
-       if (HasDigits(s[0]) && NumStorageSize(s[0]) > TotLen(s[1]) / 2)
-         reference::NVPP(s[0]->Storage, s[1]);
-       return 0;
-     }},
-    {"NTII", 1,
-     [](RtObject* const* s) -> std::int16_t {
-       NTII(s[0]->Precision, s[0]);
-       return 0;
-     },
-     [](RtObject* const* s) -> std::int16_t {
-       reference::NTII(s[0]->Precision, s[0]);
-       return 0;
-     }},
-    {"NTPI", 1,
-     [](RtObject* const* s) -> std::int16_t {
-       NTPI(s[0]->IntLen, s[0]);
-       return 0;
-     },
-     [](RtObject* const* s) -> std::int16_t {
-       reference::NTPI(s[0]->IntLen, s[0]);
-       return 0;
-     }},
-};
+constexpr int OperandsOf(RoutineShape shape) {
+  switch (shape) {
+    case RoutineShape::Into:
+      return 3;
+    case RoutineShape::WithRemainder:
+      return 4;
+    case RoutineShape::Test:
+    case RoutineShape::Resize:
+      return 1;
+    default:
+      return 2;
+  }
+}
 
-#undef TARVEX_ONE
-#undef TARVEX_TWO
-#undef TARVEX_TEST
-#undef TARVEX_SIGN
+#define TARVEX_PAIR(name, shape, operation, rounding, meaning)                \
+  Pair{#name, OperandsOf(RoutineShape::shape),                                \
+       &CallOnSlots<RoutineShape::shape, RoutineOperation::operation, &name>, \
+       &CallOnSlots<RoutineShape::shape, RoutineOperation::operation, &digit_rows::name>},
 
-class FastAgainstReference : public ::testing::TestWithParam<Pair> {};
+// Every number routine of the table.
+const Pair kPairs[] = {TARVEX_NUMBER_ROUTINES(TARVEX_PAIR)};
+
+#undef TARVEX_PAIR
+
+class WordWideAgainstDigitRows : public ::testing::TestWithParam<Pair> {};
 
 // Now and then the routine runs inside another one (Depth above 0 with the outer routine's
 // mnemonic, or a Depth at the top, which wraps round) or after a Depth gone below 0. A Depth
@@ -448,19 +388,19 @@ void ExpectAgreement(const Pair& pair, Numbers numbers) {
   }
 }
 
-TEST_P(FastAgainstReference, AgreesOnEveryByteAndTheState) {
+TEST_P(WordWideAgainstDigitRows, AgreesOnEveryByteAndTheState) {
   ExpectAgreement(GetParam(), Numbers::kAny);
 }
 
-TEST_P(FastAgainstReference, AgreesOnSmallPackedNumbers) {
+TEST_P(WordWideAgainstDigitRows, AgreesOnSmallPackedNumbers) {
   ExpectAgreement(GetParam(), Numbers::kSmallPacked);
 }
 
-TEST_P(FastAgainstReference, AgreesOnNumbersOfOneShape) {
+TEST_P(WordWideAgainstDigitRows, AgreesOnNumbersOfOneShape) {
   ExpectAgreement(GetParam(), Numbers::kOneShape);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryRoutine, FastAgainstReference, ::testing::ValuesIn(kPairs),
+INSTANTIATE_TEST_SUITE_P(EveryRoutine, WordWideAgainstDigitRows, ::testing::ValuesIn(kPairs),
                          [](const ::testing::TestParamInfo<Pair>& info) {
                            return std::string(info.param.name);
                          });
