@@ -121,6 +121,10 @@ local serial = 0
 
 local function run_step(c, step)
   local a = step.action
+  if a ~= "focus" and a ~= "set" and form:focus() ~= c then
+    other:focus()
+    c:focus()
+  end
   if a == "focus" then
     other:focus()
     c:focus()
@@ -129,7 +133,6 @@ local function run_step(c, step)
   elseif a == "key" then
     for _, k in ipairs(step.args) do c:key(k) end
   elseif a == "select" then
-    if form:focus() ~= c then c:focus() end
     c.SelStart = tonumber(step.args[1])
     c.SelLength = tonumber(step.args[2]) - tonumber(step.args[1])
   elseif a == "paste" then

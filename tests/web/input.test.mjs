@@ -27,6 +27,11 @@ const domEvent = {
 
 const settle = (page) => page.evaluate(() => new Promise((r) => setTimeout(r, 0)));
 
+const isFocused = () => {
+  const input = tested.shadowRoot?.querySelector('input') ?? tested.querySelector('input');
+  return (tested.shadowRoot?.activeElement ?? document.activeElement) === input;
+};
+
 async function focusFromElsewhere(page) {
   await page.focus('#elsewhere');
   await page.keyboard.press('Tab');
@@ -34,12 +39,14 @@ async function focusFromElsewhere(page) {
 
 async function runStep(page, cdp, step) {
   const [first] = step.args;
+  if (!['focus', 'set'].includes(step.action) && !(await page.evaluate(isFocused))) {
+    await focusFromElsewhere(page);
+  }
   switch (step.action) {
     case 'focus':
       await focusFromElsewhere(page);
       break;
     case 'select':
-      if (!(await observe(page)).focused) await focusFromElsewhere(page);
       await page.evaluate(([start, end]) => {
         const input = tested.shadowRoot?.querySelector('input') ?? tested.querySelector('input');
         input.setSelectionRange(start, end);

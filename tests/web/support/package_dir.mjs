@@ -14,3 +14,10 @@ export function webPackageDir() {
   }
   return dir;
 }
+
+// tarvex-form of the default build, which the browser tests hold the element against.
+export function tarvexForm() {
+  const form = process.env.TARVEX_FORM ?? join(sourceDir, 'build/default/tools/tarvex-form');
+  if (!existsSync(form)) throw new Error(`no ${form}: build the default preset first (./dev test does)`);
+  return form;
+}

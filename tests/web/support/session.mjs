@@ -5,7 +5,9 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { launchChromium } from './browser.mjs';
-import { webPackageDir } from './package_dir.mjs';
+import { tarvexForm, webPackageDir } from './package_dir.mjs';
+
+export { tarvexForm };
 import { serveFolders } from './server.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -71,7 +73,6 @@ export function observe(page) {
       selection: [input.selectionStart, input.selectionEnd],
       value: element.value,
       events: window.firedEvents.splice(0),
-      focused: (element.shadowRoot?.activeElement ?? document.activeElement) === input,
     };
   });
 }
