@@ -111,8 +111,13 @@ local function read_cases(path)
   return cases
 end
 
+-- Each event fired, by name; the overflow events with their NewValue: OverflowKey(912347.5).
 local recorded = {}
-local function record(name) return function() recorded[#recorded + 1] = name end end
+local function record(name)
+  return function(new_value)
+    recorded[#recorded + 1] = name:match("^Overflow") and (name .. "(" .. new_value .. ")") or name
+  end
+end
 
 -- A form of its own for each case would need a new process; one form with a fresh control for
 -- each case (and a second control to take the focus away) does the same.

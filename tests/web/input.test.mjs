@@ -17,14 +17,6 @@ const browserKey = (name) =>
     .map((part) => (part === 'Ctrl' ? 'Control' : (keyNames[part] ?? part)))
     .join('+');
 
-// The control's event names as the element's DOM events.
-const domEvent = {
-  ValueChange: 'valuechange',
-  TextChange: 'textchange',
-  OverflowKey: 'overflow',
-  OverflowCode: 'overflow',
-};
-
 const settle = (page) => page.evaluate(() => new Promise((r) => setTimeout(r, 0)));
 
 const isFocused = () => {
@@ -114,7 +106,7 @@ for (const c of cases) {
         display: step.display,
         selection: step.selection,
         value: step.value,
-        events: step.events.map((e) => domEvent[e] ?? e),
+        events: step.events,
       };
       const bad = [];
       if (clipboardProblem) bad.push(clipboardProblem);

@@ -54,9 +54,13 @@ export async function addElement(page, attributes, label = 'Amount') {
       document.getElementById('form').append(wrapper);
       window.tested = element;
       window.firedEvents = [];
-      for (const type of ['valuechange', 'textchange', 'overflow']) {
-        element.addEventListener(type, () => window.firedEvents.push(type));
-      }
+      // Recorded under the control's names, as tarvex-form reports them.
+      element.addEventListener('valuechange', () => window.firedEvents.push('ValueChange'));
+      element.addEventListener('textchange', () => window.firedEvents.push('TextChange'));
+      element.addEventListener('overflow', ({ detail }) => {
+        const name = detail.source === 'key' ? 'OverflowKey' : 'OverflowCode';
+        window.firedEvents.push(`${name}(${detail.newValue})`);
+      });
       if (element.ready) await element.ready;
     },
     { attributes, label },
