@@ -85,3 +85,28 @@ for (const where of ['element', 'fieldset']) {
     await page.close();
   });
 }
+
+// required: zero is a missing value, as an empty native input is; the form will not submit it.
+test('required refuses zero until a value is typed; setCustomValidity works as on an input', async () => {
+  const page = await session.open();
+  await addElement(page, [['name', 'qty'], ['digits-before', '5'], ['digits-after', '0'], ['required', true]]);
+  const validity = () =>
+    page.evaluate(() => ({
+      valueMissing: tested.validity.valueMissing,
+      customError: tested.validity.customError,
+      element: tested.checkValidity(),
+      form: document.getElementById('form').checkValidity(),
+      invalid: tested.matches(':invalid'),
+    }));
+  assert.deepEqual(await validity(), { valueMissing: true, customError: false, element: false, form: false, invalid: true });
+  await page.focus('#elsewhere');
+  await page.keyboard.press('Tab');
+  await page.keyboard.type('3');
+  assert.deepEqual(await validity(), { valueMissing: false, customError: false, element: true, form: true, invalid: false });
+  await page.evaluate(() => tested.setCustomValidity('not in stock'));
+  assert.deepEqual(await validity(), { valueMissing: false, customError: true, element: false, form: false, invalid: true });
+  assert.equal(await page.evaluate(() => tested.validationMessage), 'not in stock');
+  await page.evaluate(() => tested.setCustomValidity(''));
+  assert.equal((await validity()).element, true);
+  await page.close();
+});
