@@ -52,7 +52,7 @@ void ResetRtState() {
   s.CurrentOp = nullptr;
   s.LastError = 0;
   s.Message[0] = '\0';
-  s.RoundMode = 0;
+  s.RoundMode = static_cast<std::uint16_t>(Rounding::kTruncate);
   s.DefaultFormat = 'P';
   s.OverflowCheck = 1;
 }

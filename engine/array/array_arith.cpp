@@ -12,6 +12,7 @@
 #include "engine/array/rt_array.hpp"
 #include "engine/assign.hpp"
 #include "engine/muldiv.hpp"
+#include "engine/routine_variants.hpp"
 #include "engine/rt_object.hpp"
 #include "engine/rt_state.hpp"
 
@@ -20,9 +21,6 @@ namespace {
 
 using InPlaceOp = RtObject* (*)(const RtObject*, RtObject*);
 using ScalarPairOp = RtObject* (*)(const RtObject*, const RtObject*, RtObject*);
-
-constexpr Rounding kTruncate = Rounding::kTruncate;
-constexpr Rounding kRound = Rounding::kHalfUp;
 
 // Keeps a copy of the target's block while an element-wise routine runs. When the routine runs
 // out of memory part way (whatever it went on to report), the target gets its old bytes back
@@ -299,7 +297,7 @@ ArrayByNumberOp ArrayNumberPrimitive(RoutineOperation operation);
 template <RoutineShape kShape, RoutineOperation kOperation, RoutineRounding kRounding,
           class... Operands>
 RtArray* RunArrayRoutine(const char* mnemonic, Operands... operands) {
-  constexpr Rounding mode = kRounding == RoutineRounding::HalfUp ? kRound : kTruncate;
+  constexpr Rounding mode = RoundingFor(kRounding);
   constexpr bool kPrimitive = kRounding == RoutineRounding::Caller;
   if constexpr (kShape == RoutineShape::ArrayByArray) {
     if constexpr (kPrimitive) {

@@ -96,7 +96,7 @@ bool SumByColumns(const RtArray* array, RtObject* work) {
   return true;
 }
 
-RtObject* SumInto(const char* mnemonic, std::uint16_t mode, RtArray* array, RtObject* number) {
+RtObject* SumInto(const char* mnemonic, Rounding mode, RtArray* array, RtObject* number) {
   OperationScope scope(mnemonic);
   // Out of Memory, for the sum or within it, is reported and leaves the number as it was.
   const long failed = FailedAllocations();
@@ -124,10 +124,10 @@ void SumByElementAdds(RtArray* array, RtObject* work) {
 }
 
 RtObject* NXFA(RtArray* array, RtObject* number) {
-  return SumInto("NXFA", 0, array, number);
+  return SumInto("NXFA", Rounding::kTruncate, array, number);
 }
 RtObject* NXRA(RtArray* array, RtObject* number) {
-  return SumInto("NXRA", 1, array, number);
+  return SumInto("NXRA", Rounding::kHalfUp, array, number);
 }
 
 }  // namespace tarvex
