@@ -180,7 +180,7 @@ bool ParseNumber(std::string_view token, Arg* arg, std::string* why) {
   const std::string_view body = rest.substr(1);
   if (rest[0] == '=') {
     const int size = NumStorageSize(&arg->number);
-    if (body.size() != static_cast<std::size_t>(2 * size)) {
+    if (body.size() != 2 * static_cast<std::size_t>(size)) {
       *why = shown + ": the digit block has " + std::to_string(size) + " bytes, " +
              std::to_string(2 * size) + " hex digits";
       return false;

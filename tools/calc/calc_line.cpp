@@ -80,7 +80,7 @@ bool TakeMode(std::string_view token, Modes* modes, std::string* why) {
   return false;
 }
 
-LineResult Refuse(std::string why) {
+LineResult Refuse(const std::string& why) {
   LineResult r;
   r.inputError = true;
   r.output = "input error: " + why;

@@ -285,7 +285,7 @@ int ControlPopup(lua_State* L, Runner& runner) {
   lua_createtable(L, static_cast<int>(dialog.items.size()), 0);
   for (std::size_t i = 0; i < dialog.items.size(); ++i) {
     lua_pushlstring(L, dialog.items[i].text.data(), dialog.items[i].text.size());
-    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+    lua_rawseti(L, -2, static_cast<lua_Integer>(i) + 1);
   }
   lua_setfield(L, -2, "texts");
   return 1;
@@ -731,7 +731,7 @@ int RunFormProgram(std::string_view program, const std::string& programName,
   lua_rawseti(L, -2, 0);
   for (std::size_t i = 0; i < options.arguments.size(); ++i) {
     lua_pushlstring(L, options.arguments[i].data(), options.arguments[i].size());
-    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+    lua_rawseti(L, -2, static_cast<lua_Integer>(i) + 1);
   }
   lua_setglobal(L, "arg");
 

@@ -187,14 +187,14 @@ class MessageArea {
       text.remove_prefix(end + 1);
     }
   }
-  void AddLine(std::string line) {
+  void AddLine(const std::string& line) {
     open_ = false;
-    Push(std::move(line));
+    Push(line);
   }
   const std::deque<std::string>& Lines() const { return lines_; }
 
  private:
-  void Push(std::string line) {
+  void Push(const std::string& line) {
     // Tabs stop every 8 columns (print puts them between its values); other control characters
     // would move the terminal's cursor.
     std::string shown;
