@@ -173,7 +173,8 @@ std::int32_t WidenAndCommitAgain(CommitRun& run, const LoadRule& rule) {
   const int digits =
       IntegerDigitsThatHold(rule.load, run.decimal, run.normalized, SlotAt(run.numId)->scalar,
                             rule.digitsBefore, run.errors);
-  host.HostSetControlProperty(run.control, model::kPropDigitsBeforeDP, WordValue(digits));
+  host.HostSetControlProperty(run.control, model::kPropDigitsBeforeDP,
+                              WordValue(static_cast<std::int16_t>(digits)));
   NumberSlot* slot = SlotAt(run.numId);
   if (slot->scalar == nullptr || slot->scalar->IntLen <= rule.digitsBefore) {
     // The number did not widen: committing again would only come back here.

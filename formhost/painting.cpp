@@ -198,8 +198,8 @@ void WindowSystem::LineTo(GdiHandle dc, std::int16_t x, std::int16_t y) {
   Window* w = Find(context->window);
   if (w == nullptr) return;
   const LineRecord& line = painter_.Lines().back();
-  const std::int16_t dx = context->wholeWindow ? 0 : w->clientOffset.x;
-  const std::int16_t dy = context->wholeWindow ? 0 : w->clientOffset.y;
+  const std::int16_t dx = context->wholeWindow ? std::int16_t{0} : w->clientOffset.x;
+  const std::int16_t dy = context->wholeWindow ? std::int16_t{0} : w->clientOffset.y;
   w->strokes.push_back(
       {line.rgb, static_cast<std::int16_t>(line.x0 + dx), static_cast<std::int16_t>(line.y0 + dy),
        static_cast<std::int16_t>(line.x1 + dx), static_cast<std::int16_t>(line.y1 + dy)});

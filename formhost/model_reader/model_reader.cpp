@@ -118,9 +118,9 @@ class SegmentReader {
 };
 
 template <typename T>
-ReadResult<T> Failed(std::string error) {
+ReadResult<T> Failed(const std::string& error) {
   ReadResult<T> result;
-  result.error = std::move(error);
+  result.error = error;
   return result;
 }
 
