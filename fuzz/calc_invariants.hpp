@@ -105,7 +105,7 @@ inline std::string CheckCalcLine(std::string_view line) {
       const std::string_view field = output.substr(from, to - from);
       if (field.empty()) return "fields not separated by single blanks";
       if (field.size() > 2 && field[0] == 'A' && (field[1] == 'P' || field[1] == 'Z')) {
-        const std::string broken = CheckArrayField(field);
+        std::string broken = CheckArrayField(field);
         if (!broken.empty()) return broken;
       }
       if (to >= output.size() || output[to] != ' ') return "fields not separated by single blanks";

@@ -61,7 +61,7 @@ struct Program {
 
 constexpr int kInvalidOperation = kCtlErrorBase + static_cast<int>(CtlError::InvalidOperation);
 
-Step Set(const char* control, const char* property, PropertyValue value,
+Step Set(const char* control, const char* property, const PropertyValue& value,
          bool mayEndInvalid = false) {
   return {[=](FormHost&, Form& f) { f.Find(control)->Set(property, value); }, mayEndInvalid};
 }

@@ -153,7 +153,8 @@ TEST_F(Frame, TheEdgeIsTwoRingsInTheHostsColours) {
     for (const testing::HostCall& call : host.calls)
       translations += call.service == "HostTranslateColor";
     EXPECT_EQ(translations, c.translations) << c.name;
-    const std::vector<LineRecord> drawn(windows.Lines().begin() + before, windows.Lines().end());
+    const std::vector<LineRecord> drawn(
+        windows.Lines().begin() + static_cast<std::ptrdiff_t>(before), windows.Lines().end());
     ASSERT_EQ(drawn.size(), c.lines.size()) << c.name;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
       const LineRecord& d = drawn[i];
@@ -229,7 +230,7 @@ TEST_F(Frame, TheSmallestSizeFollowsTheFonts) {
 }
 
 TEST_F(Frame, AppearanceSetsTheBorderStyleAgain) {
-  for (const std::int16_t border : {0, 1}) {
+  for (const std::int16_t border : {std::int16_t{0}, std::int16_t{1}}) {
     host.borderStyle = border;
     host.calls.clear();
     EXPECT_EQ(Send(HostMsgSetProperty, model::kPropAppearance, WordValue(0)), 0);

@@ -75,13 +75,16 @@ class RandomNumbers {
           static_cast<std::uint8_t>((sign << 4) | d[static_cast<std::size_t>(tot - 1)]);
     } else {
       const int size = tot / 2 + 1;
-      std::vector<int> nib(static_cast<std::size_t>(2 * size), 0);
-      for (int i = 0; i < tot; ++i)
-        nib[static_cast<std::size_t>(2 * size - 1 - tot + i)] = d[static_cast<std::size_t>(i)];
-      nib[static_cast<std::size_t>(2 * size - 1)] = sign;
+      const int nibbles = 2 * size;
+      std::vector<int> nib(static_cast<std::size_t>(nibbles), 0);
+      for (int i = 0; i < tot; ++i) {
+        const int at = nibbles - 1 - tot + i;
+        nib[static_cast<std::size_t>(at)] = d[static_cast<std::size_t>(i)];
+      }
+      nib[static_cast<std::size_t>(nibbles - 1)] = sign;
       for (int b = 0; b < size; ++b) {
-        n.Storage[b] = static_cast<std::uint8_t>(nib[static_cast<std::size_t>(2 * b)] << 4 |
-                                                 nib[static_cast<std::size_t>(2 * b + 1)]);
+        const auto high = 2 * static_cast<std::size_t>(b);
+        n.Storage[b] = static_cast<std::uint8_t>(nib[high] << 4 | nib[high + 1]);
       }
     }
   }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formhost/sqlite_table.hpp"
@@ -146,7 +147,7 @@ constexpr char kItems[] = R"(
 
 class TableSource : public NumberForm {
  protected:
-  explicit TableSource(HostOptions options = {}) : NumberForm(options) {
+  explicit TableSource(HostOptions options = {}) : NumberForm(std::move(options)) {
     ExecuteSql(db.path(), kItems);
     other = std::make_unique<OtherConnection>(db.path());
   }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formhost/form_host.hpp"
@@ -61,7 +62,7 @@ int RaisedError(Body body, std::string* text = nullptr) {
 class NumberForm : public ::testing::Test {
  protected:
   explicit NumberForm(HostOptions options = {})
-      : host(TarvexModuleImage(), formhost::MovingRecords(options)),
+      : host(TarvexModuleImage(), formhost::MovingRecords(std::move(options))),
         form(host.CreateForm("Form1")) {}
 
   // A new control whose every event goes to the log.

@@ -72,7 +72,9 @@ std::map<std::string, Sample> SampleLines() {
       if (routine == nullptr || samples.contains(routine->name)) continue;
       if (RunCalcLine(line).inputError) continue;
       samples[routine->name] =
-          Sample{line, routine, std::vector<std::string>(words.begin() + t + 1, words.end())};
+          Sample{line, routine,
+                 std::vector<std::string>(words.begin() + static_cast<std::ptrdiff_t>(t) + 1,
+                                          words.end())};
     }
   }
   return samples;
