@@ -56,10 +56,9 @@ std::string SpokenValueText(std::string_view valueText, const AttributeList* att
   std::string_view point = TrimBlanks(GetAttribute(attributes, Attribute::DP));
   std::string number;
   for (const char ch : valueText) {
-    if (ch >= '0' && ch <= '9') {
+    // A display point of blanks alone leaves the value's own point.
+    if ((ch >= '0' && ch <= '9') || point.empty()) {
       number += ch;
-    } else if (point.empty()) {
-      number += ch;  // a display point of blanks alone: the value's own
     } else {
       number.append(point);
     }
