@@ -19,7 +19,8 @@ after(() => {
   rmSync(scratch, { recursive: true, force: true });
 });
 
-const npm = (args, cwd) => execFileSync('npm', [...args, '--no-audit', '--no-fund', '--offline'], { cwd, encoding: 'utf8' });
+const npm = (args, cwd) =>
+  execFileSync('npm', [...args, '--no-audit', '--no-fund', '--offline', '--loglevel=error'], { cwd, encoding: 'utf8' });
 
 test('the packed tarball installs into a project and its element works there', async () => {
   const manifest = JSON.parse(readFileSync(join(webPackageDir(), 'package.json'), 'utf8'));
