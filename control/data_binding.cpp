@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
+#include "editfield/refused_characters.hpp"
 #include "editfield/shown_number.hpp"
 #include "host/binding.hpp"
 #include "host/ctl_errors.hpp"
@@ -152,6 +154,87 @@ class LockedHostString {
   const char* text_;
 };
 
+// What a load learns of the number it loads into before it sets ValueString.
+struct LoadTarget {
+  int integerDigits;
+  int fractionDigits;
+  bool round;
+  BadCharPolicy badChar;
+  char decimal;
+};
+
+// The integer digits of a normalized number text ("-" and digits, "." and fraction digits).
+int NormalizedIntegerDigits(std::string_view normalized, char decimal) {
+  if (!normalized.empty() && normalized.front() == '-') normalized.remove_prefix(1);
+  const std::string_view integer = normalized.substr(0, normalized.find(decimal));
+  return integer == "0" ? 0 : static_cast<int>(integer.size());
+}
+
+// True when rounding the fraction to `places` carries into a new integer digit (9.996 into two
+// places): then the value needs one integer digit more than it shows.
+bool RoundingAddsADigit(std::string_view normalized, char decimal, int places) {
+  if (!normalized.empty() && normalized.front() == '-') normalized.remove_prefix(1);
+  const std::size_t point = normalized.find(decimal);
+  if (point == std::string_view::npos) return false;
+  const std::string_view integer = normalized.substr(0, point);
+  const std::string_view fraction = normalized.substr(point + 1);
+  if (fraction.size() <= static_cast<std::size_t>(places)) return false;
+  const auto nines = [](std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c == '9'; });
+  };
+  const std::string_view kept = fraction.substr(0, static_cast<std::size_t>(places));
+  return (integer == "0" || nines(integer)) && nines(kept) &&
+         fraction[static_cast<std::size_t>(places)] >= '5';
+}
+
+// The integer digits of a floating-point field's value, counted before its text is cut.
+int FloatIntegerDigits(std::string_view field) {
+  const std::string_view text = field.substr(0, field.find('\0'));
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return 0;
+  char digits[kShortestPlainSize];
+  const std::size_t length = WriteShortestPlain(std::fabs(value), digits);
+  return NormalizedIntegerDigits(std::string_view(digits, length), '.');
+}
+
+// Checks the text a load would set before the value commit takes it, so that a value the
+// number cannot hold whole is refused rather than cut or left unloaded: 0, or the error to
+// report (its text composed for the host). `fieldDigits` is the field value's own integer digit
+// count, which a text cut from a longer one no longer shows, or -1.
+// The error of a field value with more integer digits than the control, its text composed for
+// the host.
+std::int32_t RaiseFieldDoesNotFit(std::string_view fieldName, int digits, int controlDigits) {
+  char message[kErrorTextSize + 64];
+  const std::string name(fieldName.substr(0, 40));
+  std::snprintf(message, sizeof message,
+                "TARVEX Error (%d): field %s holds %d integer digits, the control %d",
+                static_cast<int>(kFieldDoesNotFitError), name.c_str(), digits, controlDigits);
+  return Host().HostSetErrorMessage(kFieldDoesNotFitError, message);
+}
+
+// Checks the text a load would set before the value commit takes it, so that a value the
+// number cannot hold whole is refused rather than cut or left unloaded: 0, or the error to
+// report. `fieldDigits` is the field value's own integer digit count, which a text cut from a
+// longer one no longer shows, or -1.
+std::int32_t RefusedLoad(std::string_view fieldName, const ValueTextBuffer& text,
+                         const LoadTarget& target, int fieldDigits) {
+  if (fieldDigits > target.integerDigits) {
+    return RaiseFieldDoesNotFit(fieldName, fieldDigits, target.integerDigits);
+  }
+  char scanned[kValueStringMax + 1];
+  std::memcpy(scanned, text, sizeof scanned);
+  const char* normalized = "";
+  const std::size_t bad = ScanUnderPolicy(scanned, target.decimal, target.badChar, &normalized);
+  if (bad != 0) return RaiseCtlErrorAt(CtlError::BadValueStringChar, static_cast<int>(bad));
+  int digits = NormalizedIntegerDigits(normalized, target.decimal);
+  if (target.round && RoundingAddsADigit(normalized, target.decimal, target.fractionDigits)) {
+    ++digits;
+  }
+  if (digits <= target.integerDigits) return 0;
+  return RaiseFieldDoesNotFit(fieldName, digits, target.integerDigits);
+}
+
 }  // namespace
 
 void LocaleDecimalToValueText(std::string_view field, std::string_view localeDecimal,
@@ -219,6 +302,9 @@ std::int32_t LoadBoundField(const ControlMessage& message) {
   std::int32_t result = 0;
   if (!FetchShownNumber(control, &shown, &result, WithoutNumber::Checked)) return result;
   const char valueDecimal = ValueDecimalChar(*shown.slot);
+  const LoadTarget target{shown.data->DigitsBeforeDP, shown.data->DigitsAfterDP,
+                          IsTrue16(shown.data->Round),
+                          static_cast<BadCharPolicy>(shown.data->ValueError), valueDecimal};
   auto* block = ParamPointer<DataAccessBlock>(message.longParam);
   if (block == nullptr) return RaiseCtlError(CtlError::HostPointerNull);
 
@@ -247,15 +333,25 @@ std::int32_t LoadBoundField(const ControlMessage& message) {
 
   const LoadingScope loading(control);
   ValueTextBuffer text;
+  int fieldDigits = -1;
   if (type == kFieldLocaleDecimal) {
     char decimal[kIntlSettingMax + 1];
     LocaleDecimalToValueText(field.text(), LocaleDecimal(decimal), valueDecimal, text);
   } else if (IsFloatFieldType(type)) {
     FloatFieldToValueText(field.text(), valueDecimal, text);
+    fieldDigits = FloatIntegerDigits(field.text());
   } else {
     CopyBounded(field.text(), kValueStringMax, text);
   }
   const ControlHandle bound = block->BoundControl;
+  const std::int32_t refused =
+      RefusedLoad(host.HostDerefString(name.get()), text, target, fieldDigits);
+  if (refused != 0) {
+    // The control shows nothing of a record it could not load: it is cleared, as for a NULL.
+    const char* cleared = "";
+    host.HostSetControlProperty(bound, model::kPropValueString, PointerParam(cleared));
+    return refused;
+  }
   return host.HostSetControlProperty(bound, model::kPropValueString, PointerParam(text));
 }
 

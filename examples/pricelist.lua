@@ -17,11 +17,16 @@ form:sql(file, [[
   INSERT INTO Items VALUES ('Gear', '1234567890123456789012345678.75', 3, 0.075, 7.5);
 ]])
 
-local price = form:add("Price", {DigitsBeforeDP = 28, DigitsAfterDP = 2, DataField = "Price"})
-local qty = form:add("Qty", {DigitsBeforeDP = 6, DigitsAfterDP = 0, DataField = "Qty"})
+-- The file keeps "." as its decimal point for every user, and so do this program's value texts
+-- (Mask "[DV.]"); each control shows its value with the user's own separators.
+local price = form:add("Price", {DigitsBeforeDP = 28, DigitsAfterDP = 2, Mask = "[DV.]",
+                                 DataField = "Price"})
+local qty = form:add("Qty", {DigitsBeforeDP = 6, DigitsAfterDP = 0, Mask = "[DV.]",
+                             DataField = "Qty"})
 local rate = form:add("Rate", {DigitsBeforeDP = 1, DigitsAfterDP = 3, Round = false,
-                               DataField = "Rate"})
-local budget = form:add("Budget", {DigitsBeforeDP = 20, DigitsAfterDP = 2, DataField = "Budget"})
+                               Mask = "[DV.]", DataField = "Rate"})
+local budget = form:add("Budget", {DigitsBeforeDP = 20, DigitsAfterDP = 2, Mask = "[DV.]",
+                                   DataField = "Budget"})
 
 -- Opening the table moves to its first record.
 local items = form:data(file, "Items")

@@ -83,11 +83,26 @@ void FormHost::ProgramSet(Control& control, const PropertyDescription& p,
   if (const int refusal = ArgumentForSet(KindOf(p), value, &text, &argument); refusal != 0) {
     RaiseHostError(refusal, PropertySubject(control, p));
   }
+  const bool dataField = p.IsStandard() && p.standardCode == model::kStdPropDataField;
+  // A change of the field the control shows now is stored before it shows another.
+  if (dataField) {
+    for (const auto& source : control.form().dataSources_)
+      source->BeforeBindingChange(control.handle());
+  }
   // Event code may remove the control during the set: name it while it is there.
   std::string subject = PropertySubject(control, p);
   const HostErrorCode result = SetProperty(control.handle(), p.index, argument);
   call.Finish();
   if (result != 0) RaiseModuleError(result, std::move(subject));
+  // A control given its field while its form's data source has a record loads it at once.
+  // The data sources whose record has the field load it; a field no record has is reported
+  // by the next move.
+  if (dataField) {
+    const std::string* field = std::get_if<std::string>(&value);
+    for (const auto& source : control.form().dataSources_) {
+      source->BindingChanged(control.handle(), field != nullptr && source->HasField(*field));
+    }
+  }
 }
 
 PropertyValue FormHost::ProgramGet(Control& control, const PropertyDescription& p) {

@@ -10,14 +10,21 @@
 
 namespace tarvex::formhost {
 
-DataSource& Form::OpenTable(std::string name, const std::string& file, std::string_view table) {
-  auto opened = std::make_unique<SqliteTable>(file, table);
+DataSource& Form::OpenTable(std::string name, const std::string& file, std::string_view table,
+                            FileNaming naming) {
+  auto opened = std::make_unique<SqliteTable>(file, table, naming);
   DataSource& source = AddDataSource(std::move(name));
   source.table_ = std::move(opened);
   try {
     source.First();
+  } catch (const HostRuntimeError& e) {
+    // A value a control cannot load is kept in LoadError(); a field the table lacks is the
+    // program's mistake, and opening is whole.
+    if (e.number() != kErrDataFieldNotFound && source.LoadError()) return source;
+    host_->dataSources_.erase(source.handle());
+    std::erase_if(dataSources_, [&source](const auto& s) { return s.get() == &source; });
+    throw;
   } catch (...) {
-    // Opening is whole: a record the bound controls refused leaves no data source behind.
     host_->dataSources_.erase(source.handle());
     std::erase_if(dataSources_, [&source](const auto& s) { return s.get() == &source; });
     throw;

@@ -36,6 +36,8 @@ std::string HostErrorText(int number) {
       return "File not found";
     case kErrDataDatabase:
       return "Database error";
+    case kErrDataConflict:
+      return "Two controls changed one field differently";
     case kErrDataTableNotFound:
       return "Table not found";
     case kErrDataNotExact:

@@ -19,6 +19,7 @@ inline constexpr int kErrEventNotFound = 459;
 inline constexpr int kErrDataNoCurrentRecord = 3021;
 inline constexpr int kErrDataFileNotFound = 3024;
 inline constexpr int kErrDataDatabase = 3049;
+inline constexpr int kErrDataConflict = 3197;
 inline constexpr int kErrDataTableNotFound = 3078;
 inline constexpr int kErrDataNotExact = 3163;
 inline constexpr int kErrDataConstraint = 3164;

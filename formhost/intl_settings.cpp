@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "formhost/names.hpp"
+#include "host/host_texts.hpp"
 
 namespace tarvex::formhost {
 
@@ -32,7 +34,37 @@ bool IsCLocale(const std::string& name) {
   return name.empty() || name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0;
 }
 
+// A character that no number text holds for itself: not a digit, sign, bracket (the mask's
+// syntax) or control character; a blank only between thousands, never as the point.
+bool IsSeparatorCharacter(char c, bool decimal) {
+  const auto u = static_cast<unsigned char>(c);
+  if (c == ' ') return !decimal;
+  if (u < 0x20 || u == 0x7F || (c >= '0' && c <= '9')) return false;
+  return c != '-' && c != '+' && c != '[' && c != ']';
+}
+
 }  // namespace
+
+std::string RefusedSeparator(std::string_view key, std::string_view value) {
+  const bool decimal = SameIgnoringCase(key, "sDecimal");
+  const std::string quoted = std::string(key) + " \"" + std::string(value) + "\"";
+  if (value.size() > kIntlSettingMax) {
+    return quoted + ": at most " + std::to_string(kIntlSettingMax) + " characters";
+  }
+  // The control takes a decimal point of one plain character: the separator's first.
+  if (decimal && !value.empty() && static_cast<unsigned char>(value.front()) >= 0x80) {
+    return quoted + ": the decimal separator must begin with a plain (ASCII) character";
+  }
+  for (const char c : value) {
+    if (!IsSeparatorCharacter(c, decimal) && static_cast<unsigned char>(c) < 0x80) {
+      return quoted +
+             ": a digit, sign, bracket or control character cannot separate the parts "
+             "of a number" +
+             (decimal ? ", nor can a blank be its point" : "");
+    }
+  }
+  return std::string();
+}
 
 IntlFileValues ParseIntlSettings(std::string_view iniText) {
   IntlFileValues values;
@@ -95,7 +127,21 @@ std::optional<IntlSettings> ResolveIntlSettings(const std::string& settingsFile,
     text << in.rdbuf();
     fromFile = ParseIntlSettings(text.str());
   }
-  const std::optional<LocaleSeparators> fromLocale = LocaleNumericSeparators(localeName);
+  // A file's setting that a number cannot be written with is refused; a locale's falls back to
+  // the default.
+  for (const auto& [key, value] :
+       {std::pair{"sDecimal", &fromFile.decimal}, std::pair{"sThousand", &fromFile.thousand}}) {
+    if (!*value) continue;
+    if (const std::string refused = RefusedSeparator(key, **value); !refused.empty()) {
+      if (error != nullptr) *error = "the settings file \"" + settingsFile + "\": " + refused;
+      return std::nullopt;
+    }
+  }
+  std::optional<LocaleSeparators> fromLocale = LocaleNumericSeparators(localeName);
+  if (fromLocale && (!RefusedSeparator("sDecimal", fromLocale->decimal).empty() ||
+                     !RefusedSeparator("sThousand", fromLocale->thousand).empty())) {
+    fromLocale.reset();
+  }
 
   IntlSettings settings;
   if (fromFile.decimal) {

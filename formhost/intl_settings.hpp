@@ -45,8 +45,15 @@ struct LocaleSeparators {
 };
 std::optional<LocaleSeparators> LocaleNumericSeparators(const std::string& localeName);
 
-// Resolves both keys. settingsFile empty: no file. A named file that cannot be read is an
-// error: the result is empty and *error says why.
+// Why a value of "sDecimal" or "sThousand" cannot be used, as the control would refuse or
+// misread it (a digit, sign, bracket or control character, a blank as the decimal point, more
+// characters than the control reads, a decimal separator that does not begin with a plain
+// character); empty when it can.
+std::string RefusedSeparator(std::string_view key, std::string_view value);
+
+// Resolves both keys. A file's value that RefusedSeparator refuses is an error; a locale's
+// such value gives way to the default. settingsFile empty: no file. A named file that cannot be
+// read is an error: the result is empty and *error says why.
 std::optional<IntlSettings> ResolveIntlSettings(const std::string& settingsFile,
                                                 const std::string& localeName, std::string* error);
 

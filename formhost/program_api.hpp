@@ -122,8 +122,11 @@ class Form {
 
   DataSource& AddDataSource(std::string name);
   // A data source over a table of an existing SQLite file, at its first record (bound controls
-  // load it). The database's failures are HostRuntimeError. In the library tarvex_formhost_sqlite.
-  DataSource& OpenTable(std::string name, const std::string& file, std::string_view table);
+  // load it). The database's failures are HostRuntimeError, and so is a bound field the table
+  // lacks; a value a control cannot load leaves the data source open, with the failure in its
+  // LoadError(). In the library tarvex_formhost_sqlite.
+  DataSource& OpenTable(std::string name, const std::string& file, std::string_view table,
+                        FileNaming naming = FileNaming::Path);
 
   // The form as it looks: every control painted anew, drawn on the form's button-face
   // background, with a margin of kPictureMargin pixels around the controls. This and Snapshot

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/data_access.hpp"
@@ -32,6 +33,27 @@ struct FieldChange {
   std::size_t column;
   std::string text;
 };
+
+// How a file name is taken: as a path, even one that begins with "file:", or as an SQLite URI
+// ("file:items.db?mode=ro") when the program asks for one.
+enum class FileNaming { Path, Uri };
+
+// A number as written in plain decimal notation: sign, integer digits, fraction digits, both
+// without the zeros that do not count.
+struct PlainDecimal {
+  bool negative = false;
+  std::string_view integer;
+  std::string_view fraction;
+  bool operator==(const PlainDecimal&) const = default;
+};
+// "-12.50", "7", ".5" with "." as the point; false for any other text. *out views text.
+bool ParsePlainDecimal(std::string_view text, PlainDecimal* out);
+bool IsPlainDecimal(std::string_view text);
+
+// Two texts that stand for the same value of a field of that type: texts the same, or, for a
+// numeric field, both plain decimal numbers of the same sign and value ("12.50" and "12.5";
+// "-0" and "0" differ).
+bool SameFieldValue(std::string_view a, std::string_view b, std::uint16_t fieldType);
 
 // A table of records by position 1..Count(), each with one value per column.
 class RecordTable {

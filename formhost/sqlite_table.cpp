@@ -6,6 +6,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <limits>
 #include <system_error>
 #include <utility>
 
@@ -140,12 +142,19 @@ bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
-sqlite3* Open(const std::string& file, int flags) {
+// A plain path that SQLite would take for a URI ("file:...") is given as "./file:...".
+std::string OpenedPath(const std::string& file, FileNaming naming) {
+  if (naming == FileNaming::Path && file.rfind("file:", 0) == 0) return "./" + file;
+  return file;
+}
+
+sqlite3* Open(const std::string& file, int flags, FileNaming naming) {
   if (file.find('\0') != std::string::npos) {
     Fail(kErrDataFileNotFound, "cannot open " + file + ": a file name holds no NUL byte");
   }
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+  if (naming == FileNaming::Uri) flags |= SQLITE_OPEN_URI;
+  const int rc = sqlite3_open_v2(OpenedPath(file, naming).c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     const std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close_v2(db);
@@ -155,44 +164,6 @@ sqlite3* Open(const std::string& file, int flags) {
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   return db;
-}
-
-// A number as written in plain decimal notation: sign, integer digits, fraction digits, both
-// without the zeros that do not count.
-struct PlainDecimal {
-  bool negative = false;
-  std::string_view integer;
-  std::string_view fraction;
-  bool operator==(const PlainDecimal&) const = default;
-};
-
-bool ParsePlainDecimal(std::string_view text, PlainDecimal* out) {
-  PlainDecimal d;
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-    d.negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  const std::size_t point = text.find('.');
-  std::string_view integer = text.substr(0, point);
-  std::string_view fraction =
-      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  auto digits = [](std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (integer.empty() && fraction.empty()) return false;
-  if (!digits(integer) || !digits(fraction)) return false;
-  while (!integer.empty() && integer.front() == '0')
-    integer.remove_prefix(1);
-  while (!fraction.empty() && fraction.back() == '0')
-    fraction.remove_suffix(1);
-  d.integer = integer;
-  d.fraction = fraction;
-  *out = d;
-  return true;
-}
-
-bool IsNumericField(std::uint16_t type) {
-  return type >= 2 && type <= kFieldDouble;
 }
 
 // A text the program's double reads exactly, or nothing.
@@ -226,30 +197,47 @@ std::uint16_t FieldTypeOfDeclaredType(std::string_view declared) {
   return kFieldLocaleDecimal;
 }
 
-bool SameFieldValue(std::string_view a, std::string_view b, std::uint16_t fieldType) {
-  if (a == b) return true;
-  if (!IsNumericField(fieldType)) return false;
-  PlainDecimal x;
-  PlainDecimal y;
-  return ParsePlainDecimal(a, &x) && ParsePlainDecimal(b, &y) && x == y;
-}
-
-void ExecuteSql(const std::string& file, std::string_view sql) {
-  sqlite3* db = Open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-  const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close_v2);
+void ExecuteSql(const std::string& file, std::string_view sql, FileNaming naming) {
+  // SQLite reads a statement up to a NUL byte and no further: the rest would never run.
+  if (const std::size_t nul = sql.find('\0'); nul != std::string_view::npos) {
+    Fail(kErrDataDatabase, "running SQL on " + file + ": the SQL holds a NUL byte at character " +
+                               std::to_string(nul + 1));
+  }
+  if (sql.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    Fail(kErrDataDatabase, "running SQL on " + file + ": the SQL is too long");
+  }
+  std::error_code ignored;
+  const bool existed = std::filesystem::exists(OpenedPath(file, naming), ignored);
+  sqlite3* db = Open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, naming);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close_v2);
   const std::string doing = "running SQL on " + file;
-  while (!sql.empty()) {
-    sqlite3_stmt* statement = nullptr;
-    const char* tail = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement, &tail);
-    if (rc != SQLITE_OK) FailDatabase(db, rc, doing);
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalizer(statement,
-                                                                          sqlite3_finalize);
-    sql.remove_prefix(static_cast<std::size_t>(tail - sql.data()));
-    if (statement == nullptr) continue;  // only blanks or a comment
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+  try {
+    while (!sql.empty()) {
+      sqlite3_stmt* statement = nullptr;
+      const char* tail = nullptr;
+      int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement, &tail);
+      if (rc != SQLITE_OK) FailDatabase(db, rc, doing);
+      const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalizer(statement,
+                                                                            sqlite3_finalize);
+      const std::size_t used = tail == nullptr ? 0 : static_cast<std::size_t>(tail - sql.data());
+      if (used == 0 || used > sql.size()) {
+        Fail(kErrDataDatabase, doing + ": SQLite reads none of the SQL from \"" +
+                                   std::string(sql.substr(0, 40)) + "\" on");
+      }
+      sql.remove_prefix(used);
+      if (statement == nullptr) continue;  // only blanks or a comment
+      while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+      }
+      if (rc != SQLITE_DONE) FailDatabase(db, rc, doing);
     }
-    if (rc != SQLITE_DONE) FailDatabase(db, rc, doing);
+  } catch (...) {
+    // A file this call made for SQL that failed is not left behind.
+    closer.reset();
+    if (!existed) {
+      for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        std::filesystem::remove(OpenedPath(file, naming) + suffix, ignored);
+    }
+    throw;
   }
 }
 
@@ -257,8 +245,8 @@ void SqliteTable::Closer::operator()(sqlite3* db) const {
   sqlite3_close_v2(db);
 }
 
-SqliteTable::SqliteTable(const std::string& file, std::string_view table)
-    : file_(file), db_(Open(file, SQLITE_OPEN_READWRITE)) {
+SqliteTable::SqliteTable(const std::string& file, std::string_view table, FileNaming naming)
+    : file_(file), db_(Open(file, SQLITE_OPEN_READWRITE, naming)) {
   if (table.size() > kTableNameMax) {
     Fail(kErrDataTableNotFound, "no table of " + file + " has a name of more than " +
                                     std::to_string(kTableNameMax) + " characters");
@@ -336,7 +324,7 @@ void SqliteTable::WriteRecord(std::int64_t position, const std::vector<FieldChan
   for (const FieldChange& change : changes) {
     const TableColumn& column = columns_.at(change.column);
     PlainDecimal number;
-    if (IsNumericField(column.fieldType) && !ParsePlainDecimal(change.text, &number)) {
+    if (IsNumericFieldType(column.fieldType) && !ParsePlainDecimal(change.text, &number)) {
       Fail(kErrDataNotExact, "column " + column.name + " of " + table_ + " (" +
                                  column.declaredType + ") holds numbers: " + change.text +
                                  " is not a number with \".\" as its point");

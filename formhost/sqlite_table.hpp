@@ -37,12 +37,15 @@ inline constexpr int kBusyTimeoutMs = 200;
 
 // Runs the program's own SQL (one or more statements) on a database file, creating the file
 // when it does not exist. For setting up a file; its text is code, never input to build from.
-void ExecuteSql(const std::string& file, std::string_view sql);
+// SQL with a NUL byte is refused; a file made by a call whose SQL fails is removed again.
+void ExecuteSql(const std::string& file, std::string_view sql,
+                FileNaming naming = FileNaming::Path);
 
 class SqliteTable : public RecordTable {
  public:
   // Opens an existing database file (never creates one) and a table of it.
-  SqliteTable(const std::string& file, std::string_view table);
+  SqliteTable(const std::string& file, std::string_view table,
+              FileNaming naming = FileNaming::Path);
   ~SqliteTable() override;
   SqliteTable(const SqliteTable&) = delete;
   SqliteTable& operator=(const SqliteTable&) = delete;
@@ -80,10 +83,5 @@ class SqliteTable : public RecordTable {
   };
   std::unique_ptr<sqlite3, Closer> db_;
 };
-
-// Two texts that stand for the same value of a field of that type: texts the same, or, for a
-// numeric field, both plain decimal numbers of the same sign and value ("12.50" and "12.5";
-// "-0" and "0" differ).
-bool SameFieldValue(std::string_view a, std::string_view b, std::uint16_t fieldType);
 
 }  // namespace tarvex::formhost

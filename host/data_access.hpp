@@ -55,6 +55,10 @@ inline constexpr std::uint16_t kFieldText = 10;
 inline constexpr bool IsLoadableFieldType(std::uint16_t type) {
   return (type >= 2 && type <= 7) || (type >= 10 && type <= 12);
 }
+// The types whose texts are numbers: 2 to 7.
+inline constexpr bool IsNumericFieldType(std::uint16_t type) {
+  return type >= 2 && type <= kFieldDouble;
+}
 inline constexpr bool IsFloatFieldType(std::uint16_t type) {
   return type == kFieldSingle || type == kFieldDouble;
 }
@@ -72,5 +76,7 @@ bool ReadDoubleText(std::string_view text, double* value);
 
 // The host's error for a field of a type that cannot be loaded.
 inline constexpr std::int16_t kFieldTypeNotLoadableError = 3259;
+// The host's error for a field whose value has more integer digits than the control: Overflow.
+inline constexpr std::int16_t kFieldDoesNotFitError = 6;
 
 }  // namespace tarvex

@@ -206,6 +206,7 @@ TEST_F(Binding, EachFieldTypeLoads) {
     EXPECT_FALSE(Changed(c));
     EXPECT_FALSE(Loading(c));
     form.RemoveControl(c);
+    data.MoveTo({{"Amount", kFieldText, "0"}});  // what the next row's control loads when bound
   }
   EXPECT_EQ(host.LiveStrings(), 0u);
   EXPECT_EQ(host.BadStringReleases(), 0);
@@ -320,29 +321,94 @@ TEST_F(Binding, TheDataSourcesErrorsComeBackAndTheValueStaysChanged) {
   Control& c = Bound("Colour");
   std::string text;
   EXPECT_EQ(RaisedError([&] { data.MoveTo({{"Price", kFieldText, "12"}}); }, &text), 3265);
-  EXPECT_EQ(text, "no field named Colour in the record of Data1");
+  EXPECT_EQ(text,
+            "Price cannot load field Colour of the record of Data1: no field named Colour in the "
+            "record of Data1");
   EXPECT_EQ(c.GetString("ValueString"), "0.00");
 
-  c.Set("DataField", std::string("Price"));
-  data.MoveTo({{"Price", kFieldText, "12"}});
+  c.Set("DataField", std::string("Price"));  // loads the current record at once
+  EXPECT_EQ(c.GetString("ValueString"), "12.00");
   c.Set("ValueString", std::string("13"));
+  // A new field: the change of the old one is stored first, as a move would. A field the
+  // record lacks is reported by the next move.
   c.Set("DataField", std::string("Colour"));
-  EXPECT_EQ(RaisedError([&] { data.Update(); }), 3265);
-  EXPECT_TRUE(Changed(c));
-  EXPECT_EQ(data.Record()[0].text, "12");
-  c.Set("DataField", std::string("Price"));
+  EXPECT_EQ(data.Record()[0].text, "13.00");
+  EXPECT_FALSE(Changed(c));
+  c.Set("ValueString", std::string("14"));  // bound to no field of the record: no change of it
   data.Update();
   EXPECT_EQ(data.Record()[0].text, "13.00");
 }
 
-TEST_F(Binding, AValueTheCommitRefusesIsItsError) {
+TEST_F(Binding, AValueTheControlCannotTakeIsRefusedAndClearsIt) {
   Control& c = Bound("Price");
   c.Set("ValueString", std::string("4"));
   std::string text;
   EXPECT_EQ(RaisedError([&] { data.MoveTo({{"Price", kFieldText, "12a"}}); }, &text), 28274);
-  EXPECT_EQ(text, "TARVEX Error (28274): Bad ValueString character at position 3.");
-  EXPECT_EQ(c.GetString("ValueString"), "4.00");
+  EXPECT_EQ(text,
+            "Price cannot load field Price of the record of Data1: TARVEX Error (28274): Bad "
+            "ValueString character at position 3.");
+  EXPECT_EQ(c.GetString("ValueString"), "0.00");  // nothing of the record it could not load
   EXPECT_FALSE(Loading(c));
+  EXPECT_FALSE(Changed(c));
+  c.Set("ValueString", std::string("5"));
+  data.Update();
+  EXPECT_EQ(data.Record()[0].text, "12a");  // nothing written until a load succeeds
+  EXPECT_FALSE(data.Record()[0].stored);
+}
+
+// Refused before the commit, whatever ValueError says: a value the commit would cut, drop or
+// answer with an event leaves the control showing another record.
+TEST_F(Binding, ValuesThatDoNotFitAreRefusedAtTheLoad) {
+  struct Row {
+    const char* what;
+    std::uint16_t type;
+    const char* text;
+    int before, after;
+    bool round;
+    int valueError;     // 0 message, 1 event, 2 ignore the value, 3 ignore the character
+    const char* shown;  // ValueString afterwards
+    int error;
+    const char* message;  // the error's text after the control's and the field's names
+  };
+  const Row rows[] = {
+      {"one integer digit too many", kFieldText, "1234.5", 3, 2, true, 0, "0.00", 6,
+       "TARVEX Error (6): field Price holds 4 integer digits, the control 3"},
+      {"leading zeros do not count", kFieldText, "-000123.5", 3, 2, true, 0, "-123.50", 0, ""},
+      {"a fraction alone fits no integer digits", kFieldText, "0.25", 0, 2, true, 0, "0.25", 0, ""},
+      {"rounding carries into a fourth digit", kFieldText, "999.996", 3, 2, true, 0, "0.00", 6,
+       "TARVEX Error (6): field Price holds 4 integer digits, the control 3"},
+      {"the same value truncated fits", kFieldText, "999.996", 3, 2, false, 0, "999.99", 0, ""},
+      {"a double of 301 digits", kFieldDouble, "1e300", 37, 2, true, 0, "0.00", 6,
+       "TARVEX Error (6): field Price holds 301 integer digits, the control 37"},
+      {"a locale decimal", kFieldLocaleDecimal, "12345", 4, 0, true, 0, "0", 6,
+       "TARVEX Error (6): field Price holds 5 integer digits, the control 4"},
+      {"under ValueError event", kFieldText, "12x", 5, 0, true, 1, "0", 28274,
+       "TARVEX Error (28274): Bad ValueString character at position 3."},
+      {"under ValueError ignore the value", kFieldText, "12x", 5, 0, true, 2, "0", 28274,
+       "TARVEX Error (28274): Bad ValueString character at position 3."},
+      {"under ValueError ignore the character", kFieldText, "1x2", 5, 0, true, 3, "12", 0, ""},
+      {"under ValueError ignore the character, too wide", kFieldText, "1x23", 2, 0, true, 3, "0", 6,
+       "TARVEX Error (6): field Price holds 3 integer digits, the control 2"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    data.MoveTo({{"Price", kFieldText, "0"}});
+    Control& c = Bound("Price", row.before, row.after, row.round);
+    c.Set("ValueError", std::int64_t{row.valueError});
+    c.Set("ValueString", std::string("7"));
+    std::string text;
+    EXPECT_EQ(RaisedError([&] { data.MoveTo({{"Price", row.type, row.text}}); }, &text), row.error);
+    if (row.error != 0) {
+      EXPECT_EQ(text, std::string("Price cannot load field Price of the record of Data1: ") +
+                          row.message);
+    }
+    EXPECT_EQ(c.GetString("ValueString"), row.shown);
+    c.Set("ValueString", std::string("1"));
+    data.Update();
+    EXPECT_EQ(data.Record()[0].stored, row.error == 0);
+    EXPECT_EQ(data.Record()[0].text, row.error == 0 ? c.GetString("ValueString") : row.text);
+    form.RemoveControl(c);
+  }
 }
 
 TEST_F(Binding, StringsAreReleasedByLoadsAndStores) {

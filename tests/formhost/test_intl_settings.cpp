@@ -46,6 +46,47 @@ TEST(IntlSettingsFile, ReadsOnlyTheIntlSection) {
   EXPECT_EQ(ParseIntlSettings("[Intl]\nsDecimal=" + longValue).decimal->size(), kIntlValueLimit);
 }
 
+// The settings a number could not be written with, as the control would refuse or misread them.
+TEST(IntlSettingsFile, SeparatorsANumberCannotBeWrittenWithAreRefused) {
+  struct Case {
+    const char* key;
+    const char* value;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"sDecimal", ",", false},
+      {"sDecimal", "5", true},
+      {"sDecimal", "-", true},
+      {"sDecimal", "+", true},
+      {"sDecimal", " ", true},
+      {"sDecimal", "[", true},
+      {"sDecimal", "x]", true},
+      {"sDecimal", "\t", true},
+      {"sDecimal", "", false},
+      {"sDecimal", ",.", false},
+      {"sDecimal", "abcdefg", false},
+      {"sDecimal", "abcdefgh", true},
+      {"sDecimal", "\xd9\xab", true},
+      {"sThousand", " ", false},
+      {"sThousand", "0", true},
+      {"sThousand", "-", true},
+      {"sThousand", "\xe2\x80\xaf", false},
+      {"sThousand", "", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(!RefusedSeparator(c.key, c.value).empty(), c.refused) << c.key << " " << c.value;
+  }
+  // Refused where the file is read: the host does not start with it.
+  const std::string path = ::testing::TempDir() + "tarvex-digit-decimal.ini";
+  std::ofstream(path) << "[Intl]\nsDecimal=5\n";
+  std::string error;
+  EXPECT_FALSE(ResolveIntlSettings(path, "C", &error));
+  EXPECT_EQ(error, "the settings file \"" + path +
+                       "\": sDecimal \"5\": a digit, sign, bracket or control character cannot "
+                       "separate the parts of a number, nor can a blank be its point");
+  std::remove(path.c_str());
+}
+
 TEST(IntlSettingsOrder, FileThenLocaleThenDefaults) {
   const std::string path = ::testing::TempDir() + "tarvex_intl_test.ini";
   {

@@ -202,15 +202,25 @@ TEST_F(TableSource, FieldsThatCannotBeLoaded) {
   other->Run("INSERT INTO Items (Name, Price) VALUES ('Blob', x'3132')");
   other->Run("INSERT INTO Items (Name, Price) VALUES ('Nul', CAST(x'31003233' AS TEXT))");
   Control& made = Bound("Made", "Made", 5, 0);
-  EXPECT_EQ(RaisedError([&] { Open(); }), 3259);  // a date
+  DataSource& data = Open();  // a date cannot be loaded; the table opens all the same
+  ASSERT_TRUE(data.LoadError());
+  EXPECT_EQ(data.LoadError()->number, 3259);
+  EXPECT_EQ(data.LoadError()->text,
+            "Made cannot load field Made of record 1 of Items: Invalid field data type");
+  EXPECT_EQ(data.Position(), 1);
   form.RemoveControl(made);
-  Control& price = Bound("Price", "Price", 5, 2);
-  DataSource& data = Open();
+  Control& price = Bound("Price", "Price", 5, 2);  // loads the current record at once
+  EXPECT_EQ(price.GetString("ValueString"), "12.35");
   price.Set("ValueString", std::string("8"));
-  data.Update();  // so that the loads below start from a known value
+  data.Update();
   EXPECT_EQ(RaisedError([&] { data.Move(4); }), 3259);  // a blob
+  EXPECT_EQ(data.Position(), 4);
+  EXPECT_EQ(price.GetString("ValueString"), "0.00");    // nothing of a record it cannot load
   EXPECT_EQ(RaisedError([&] { data.Move(5); }), 3259);  // a text with a NUL byte
-  EXPECT_EQ(price.GetString("ValueString"), "8.00");
+  EXPECT_EQ(price.GetString("ValueString"), "0.00");
+  price.Set("ValueString", std::string("9"));
+  data.Update();  // a change of a record the control did not load is no change of it
+  EXPECT_EQ(Column("Price", 1), "8.00");
   EXPECT_EQ(Column("Price", 4), "12");
   EXPECT_EQ(Writes(), "1");
 }
@@ -223,8 +233,8 @@ TEST_F(TableSource, ANullLoadsAsZero) {
 }
 
 TEST_F(TableSource, BrowsingWritesNothing) {
-  Control& price = Bound("Price", "Price", 9, 2, false);  // 12.345 shows as 12.34
-  Control& amount = Bound("Amount", "Amount", 9, 0);      // 1234.5 shows as 1235
+  Control& price = Bound("Price", "Price", 37, 2, false);  // 12.345 shows as 12.34
+  Control& amount = Bound("Amount", "Amount", 9, 0);       // 1234.5 shows as 1235
   DataSource& data = Open();
   EXPECT_EQ(price.GetString("ValueString"), "12.34");
   EXPECT_EQ(amount.GetString("ValueString"), "1235");
@@ -403,7 +413,14 @@ TEST_F(TableSource, ARecordDeletedMeanwhile) {
   qty.Set("ValueString", std::string("4"));
   other->Run("DELETE FROM Items WHERE rowid = 1");
   EXPECT_EQ(RaisedError([&] { data.Update(); }, &text), formhost::kErrDataNoCurrentRecord);
-  EXPECT_EQ(text, "record 1 of Items no longer exists");
+  EXPECT_EQ(text,
+            "record 1 of Items no longer exists: the changes of Qty cannot be stored; discard "
+            "them to move on");
+  EXPECT_EQ(RaisedError([&] { data.First(); }), formhost::kErrDataNoCurrentRecord);  // stuck
+  data.Discard();                                                                    // the way on
+  EXPECT_FALSE(Changed(qty));
+  EXPECT_TRUE(data.Last());
+  EXPECT_EQ(qty.GetString("ValueString"), "7");
 }
 
 TEST_F(TableSource, FilesAndTablesThatCannotBeOpened) {
@@ -439,7 +456,8 @@ TEST_F(TableSource, AMissingColumnLeavesNoDataSource) {
   Control& c = Bound("Colour", "Colour", 5, 0);
   std::string text;
   EXPECT_EQ(RaisedError([&] { Open(); }, &text), 3265);
-  EXPECT_EQ(text, "no field named Colour in Items");
+  EXPECT_EQ(text,
+            "Colour cannot load field Colour of record 1 of Items: no field named Colour in Items");
   c.Set("DataField", std::string("Qty"));
   Open();  // the first attempt left nothing bound behind
   EXPECT_EQ(c.GetString("ValueString"), "3");
@@ -450,7 +468,8 @@ TEST_F(TableSource, TheFirstControlsErrorKeepsItsText) {
   Bound("Name", "Name", 5, 0);  // "Bolt" is refused after the missing column
   std::string text;
   EXPECT_EQ(RaisedError([&] { Open(); }, &text), 3265);
-  EXPECT_EQ(text, "no field named Colour in Items");
+  EXPECT_EQ(text,
+            "Colour cannot load field Colour of record 1 of Items: no field named Colour in Items");
 }
 
 TEST_F(TableSource, HostileNamesStayNames) {
@@ -501,9 +520,9 @@ TEST_F(TableSource, HostileFieldTextsAreRefusedByTheControl) {
   DataSource& data = Open();
   EXPECT_EQ(c.GetString("ValueString"), "4");
   EXPECT_EQ(RaisedError([&] { data.Next(); }), 28274);  // not a number
-  EXPECT_EQ(c.GetString("ValueString"), "4");
+  EXPECT_EQ(c.GetString("ValueString"), "0");           // cleared: it shows nothing of record 2
   EXPECT_EQ(RaisedError([&] { data.Next(); }), 28274);  // past what a value text holds
-  EXPECT_EQ(c.GetString("ValueString"), "4");
+  EXPECT_EQ(c.GetString("ValueString"), "0");
   data.Update();
   EXPECT_EQ(Writes(), "3");  // this test's own three
   EXPECT_EQ(other->Text("SELECT count(*) FROM Items"), "3");

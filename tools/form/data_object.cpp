@@ -57,6 +57,11 @@ int DataUpdate(lua_State* L, Runner& runner) {
   return 0;
 }
 
+int DataDiscard(lua_State* L, Runner& runner) {
+  DataOf(L, runner).Discard();
+  return 0;
+}
+
 int DataPosition(lua_State* L, Runner& runner) {
   lua_pushinteger(L, DataOf(L, runner).Position());
   return 1;
@@ -99,9 +104,39 @@ int DataToString(lua_State* L, Runner& runner) {
 }
 
 std::string FileArg(lua_State* L) {
-  const std::string_view file = StringArg(L, 2, "database file");
+  const std::string_view file = CStringArg(L, 2, "database file");
   if (file.empty()) throw ProgramError{"bad argument #2 (database file): a file name"};
   return std::string(file);
+}
+
+// The options after the other arguments: {uri = true} takes the file name as an SQLite URI.
+formhost::FileNaming NamingArg(lua_State* L, int index) {
+  if (lua_isnoneornil(L, index)) return formhost::FileNaming::Path;
+  if (!lua_istable(L, index)) {
+    throw ProgramError{"bad argument #" + std::to_string(index) +
+                       " (options): table expected, got " + TypeName(L, index)};
+  }
+  lua_pushnil(L);
+  while (lua_next(L, index) != 0) {
+    bool known = false;
+    if (lua_type(L, -2) == LUA_TSTRING) {
+      std::size_t length = 0;
+      const char* key = lua_tolstring(L, -2, &length);
+      known = std::string_view(key, length) == "uri";
+    }
+    const bool boolean = lua_type(L, -1) == LUA_TBOOLEAN;
+    lua_pop(L, 1);  // the key stays for lua_next
+    if (!known || !boolean) {
+      lua_pop(L, 1);
+      throw ProgramError{"bad argument #" + std::to_string(index) +
+                         " (options): the only option is uri = true or false"};
+    }
+  }
+  lua_pushliteral(L, "uri");
+  lua_rawget(L, index);
+  const bool uri = lua_toboolean(L, -1) != 0;
+  lua_pop(L, 1);
+  return uri ? formhost::FileNaming::Uri : formhost::FileNaming::Path;
 }
 
 }  // namespace
@@ -110,11 +145,17 @@ void DefineDataType(lua_State* L) {
   luaL_newmetatable(L, kDataMeta);
   lua_newtable(L);
   const luaL_Reg methods[] = {
-      {"first", Guarded<DataFirst>},       {"next", Guarded<DataNext>},
-      {"previous", Guarded<DataPrevious>}, {"last", Guarded<DataLast>},
-      {"move", Guarded<DataMove>},         {"update", Guarded<DataUpdate>},
-      {"record", Guarded<DataRecord>},     {"position", Guarded<DataPosition>},
-      {"count", Guarded<DataCount>},       {nullptr, nullptr},
+      {"first", Guarded<DataFirst>},
+      {"next", Guarded<DataNext>},
+      {"previous", Guarded<DataPrevious>},
+      {"last", Guarded<DataLast>},
+      {"move", Guarded<DataMove>},
+      {"update", Guarded<DataUpdate>},
+      {"discard", Guarded<DataDiscard>},
+      {"record", Guarded<DataRecord>},
+      {"position", Guarded<DataPosition>},
+      {"count", Guarded<DataCount>},
+      {nullptr, nullptr},
   };
   luaL_setfuncs(L, methods, 0);
   lua_setfield(L, -2, "__index");
@@ -133,16 +174,21 @@ int FormData(lua_State* L, Runner& runner) {
     throw ProgramError{"the form has its data source already (" + runner.data->Table().table() +
                        " of " + runner.data->Table().file() + ")"};
   }
-  runner.data = &form.OpenTable(std::string(table), file, table);
+  runner.data = &form.OpenTable(std::string(table), file, table, NamingArg(L, 4));
   lua_newuserdatauv(L, 1, 0);
   luaL_setmetatable(L, kDataMeta);
+  // A value of the first record that a control cannot load: the table is open all the same.
+  if (const auto& failure = runner.data->LoadError()) {
+    PushHostError(L, failure->number, failure->text, std::string());
+    return 2;
+  }
   return 1;
 }
 
 int FormSql(lua_State* L, Runner& runner) {
   CheckForm(L, runner);
   const std::string file = FileArg(L);
-  formhost::ExecuteSql(file, StringArg(L, 3, "SQL"));
+  formhost::ExecuteSql(file, StringArg(L, 3, "SQL"), NamingArg(L, 4));
   return 0;
 }
 

@@ -166,7 +166,7 @@ int FormClipboard(lua_State* L, Runner& runner) {
   CheckForm(L, runner);
   formhost::WindowSystem& windows = runner.host->Windows();
   if (!lua_isnoneornil(L, 2)) {
-    const std::string_view text = StringArg(L, 2, "clipboard text");
+    const std::string_view text = CStringArg(L, 2, "clipboard text");
     // As the host answers a text too long for a property: error 7.
     if (!windows.SetClipboardText(text)) {
       const bool tooLong = text.size() >= formhost::kGlobalAllocLimit;
@@ -203,7 +203,7 @@ int FormBeeps(lua_State* L, Runner& runner) {
 
 int FormSnapshot(lua_State* L, Runner& runner) {
   CheckForm(L, runner);
-  const std::string path(StringArg(L, 2, "file name"));
+  const std::string path(CStringArg(L, 2, "file name"));
   const std::string error = runner.form->Snapshot(path);
   if (!error.empty()) throw ProgramError{"snapshot: " + error};
   return 0;

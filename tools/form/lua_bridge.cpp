@@ -73,6 +73,16 @@ std::string_view StringArg(lua_State* L, int index, const char* what) {
   return std::string_view(text, length);
 }
 
+std::string_view CStringArg(lua_State* L, int index, const char* what) {
+  const std::string_view text = StringArg(L, index, what);
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    throw ProgramError{"bad argument #" + std::to_string(index) + " (" + what +
+                       "): a NUL byte at character " + std::to_string(nul + 1) +
+                       " (the host takes a text up to its first NUL)"};
+  }
+  return text;
+}
+
 lua_Integer WholeNumberArg(lua_State* L, int index, const char* what, lua_Integer low,
                            lua_Integer high) {
   int isInteger = 0;

@@ -105,6 +105,9 @@ void PushProgramWhere(lua_State* L);
 // Arguments of the program's calls; a wrong one is a ProgramError.
 std::string TypeName(lua_State* L, int index);
 std::string_view StringArg(lua_State* L, int index, const char* what);
+// A string argument that the host takes as a C string: one with a NUL byte is refused, since
+// the host would see only what comes before it.
+std::string_view CStringArg(lua_State* L, int index, const char* what);
 // Argument `index` as a whole number from `low` to `high`; `what` names it in the error.
 lua_Integer WholeNumberArg(lua_State* L, int index, const char* what, lua_Integer low,
                            lua_Integer high);

@@ -95,6 +95,11 @@ PropertyValue ToPropertyValue(lua_State* L, int index, const PropertyRef& ref,
       const char* text = lua_tolstring(L, -1, &length);
       std::string value(text, length);
       lua_pop(L, 1);
+      // The host hands a text to the control as a C string, which would end at the NUL.
+      if (const std::size_t nul = value.find('\0'); nul != std::string::npos) {
+        throw NamedHostError{formhost::kErrInvalidPropertyValue, "Invalid property value",
+                             where + " holds a NUL byte at character " + std::to_string(nul + 1)};
+      }
       return value;
     }
     case PropertyKind::Boolean:
