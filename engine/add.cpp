@@ -170,12 +170,12 @@ template <class Lanes>
   nb = nb != subtract;
   unsigned carry;
   if (na == nb) {
-    *sum = words::detail::AddWord(da, db, 0, &carry);
+    *sum = words::AddWord(da, db, 0, &carry);
     *negative = na;
   } else {
     // The smaller magnitude from the larger (its ten's complement added); the larger's sign.
     const bool aLarger = da >= db;
-    *sum = words::detail::AddWord(aLarger ? da : db, words::detail::kNines - (aLarger ? db : da), 1,
+    *sum = words::AddWord(aLarger ? da : db, words::kNines - (aLarger ? db : da), 1,
                                   &carry);
     *negative = aLarger ? na : nb;
   }
@@ -244,7 +244,7 @@ struct AddRoutine {
       bool negative;
       int precision;
       if (SumPackedWords(av, bv, subtract, &sum, &negative, &precision) &&
-          (sum & ~words::detail::NibbleMask(std::max({av.IntLen, bv.IntLen, tv.IntLen}) +
+          (sum & ~words::NibbleMask(std::max({av.IntLen, bv.IntLen, tv.IntLen}) +
                                             precision)) == 0) {
         FitPackedSum(sum, precision, negative, tv);
         return t;

@@ -53,17 +53,17 @@ constexpr std::uint64_t kTenTo15 = words::kTenTo16 / 10;
   }
   const int size = tot / 2 + 1;
   const std::uint8_t* s = n.Storage;
-  const std::uint64_t last = words::detail::LoadBigEndian(s + size - 8);
+  const std::uint64_t last = words::LoadBigEndian(s + size - 8);
   const auto sign = static_cast<std::uint8_t>(last & 0x0F);
   low = last >> 4;
-  const std::uint64_t middle = words::detail::LowNibbles(
-      words::detail::LoadBigEndianPart(s, std::max(0, size - 16), size - 8), tot - 15);
+  const std::uint64_t middle = words::LowNibbles(
+      words::LoadBigEndianPart(s, std::max(0, size - 16), size - 8), tot - 15);
   const std::uint64_t high =
       size > 16
-          ? words::detail::LowNibbles(words::detail::LoadBigEndianPart(s, 0, size - 16), tot - 31)
+          ? words::LowNibbles(words::LoadBigEndianPart(s, 0, size - 16), tot - 31)
           : 0;
-  if ((sign != kSignPositive && sign != kSignNegative) || words::detail::HasNibbleAboveNine(low) ||
-      words::detail::HasNibbleAboveNine(middle) || words::detail::HasNibbleAboveNine(high)) {
+  if ((sign != kSignPositive && sign != kSignNegative) || words::HasNibbleAboveNine(low) ||
+      words::HasNibbleAboveNine(middle) || words::HasNibbleAboveNine(high)) {
     return false;
   }
   out->magnitude = (static_cast<Uint128>(words::BcdWordToBinary(high)) * words::kTenTo16 +
@@ -81,17 +81,17 @@ constexpr std::uint64_t kTenTo15 = words::kTenTo16 / 10;
   const int size = tot / 2 + 1;
   std::uint8_t* s = t.Storage;
   if (tot < words::DecimalWords<1>::kDigits) {
-    words::detail::StoreBigEndianPart(s, 0, size,
+    words::StoreBigEndianPart(s, 0, size,
                                       (words::BinaryToBcdWord(words::Low(v)) << 4) | sign);
     return;
   }
   std::uint64_t high, middle, low;
   words::SplitBinary(v, 15, &high, &middle, &low);
-  words::detail::StoreBigEndian(s + size - 8, (words::BinaryToBcdWord(low) << 4) | sign);
-  words::detail::StoreBigEndianPart(s, std::max(0, size - 16), size - 8,
+  words::StoreBigEndian(s + size - 8, (words::BinaryToBcdWord(low) << 4) | sign);
+  words::StoreBigEndianPart(s, std::max(0, size - 16), size - 8,
                                     words::BinaryToBcdWord(middle));
   if (size > 16) {
-    words::detail::StoreBigEndianPart(s, 0, size - 16,
+    words::StoreBigEndianPart(s, 0, size - 16,
                                       words::BinaryToBcd(static_cast<std::uint32_t>(high)));
   }
 }
@@ -106,8 +106,8 @@ constexpr std::uint64_t kTenTo15 = words::kTenTo16 / 10;
   std::uint64_t groups[5] = {};  // groups[g] holds digits 8g .. 8g+7
   for (int end = tot, g = 0; end > 0; end -= 8, ++g) {
     const std::uint64_t digits =
-        words::detail::LoadBigEndianPart(s, std::max(0, end - 8), end) & words::detail::kByteLows;
-    if (words::detail::HasNibbleAboveNine(digits)) return false;
+        words::LoadBigEndianPart(s, std::max(0, end - 8), end) & words::kByteLows;
+    if (words::HasNibbleAboveNine(digits)) return false;
     groups[g] = words::DigitBytesToBinary(digits);
   }
   constexpr std::uint64_t kTenTo8 = words::kTenTo8;
@@ -130,7 +130,7 @@ constexpr std::uint64_t kTenTo15 = words::kTenTo16 / 10;
   const std::uint64_t groups[5] = {low % words::kTenTo8, low / words::kTenTo8,
                                    middle % words::kTenTo8, middle / words::kTenTo8, high};
   for (int end = tot, g = 0; end > 0; end -= 8, ++g) {
-    words::detail::StoreBigEndianPart(
+    words::StoreBigEndianPart(
         s, std::max(0, end - 8), end,
         words::BinaryToDigitBytes(static_cast<std::uint32_t>(groups[g])) | 0xF0F0F0F0F0F0F0F0ULL);
   }

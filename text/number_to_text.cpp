@@ -7,9 +7,10 @@
 #endif
 
 #include "engine/assign.hpp"
+#include "engine/bcd_words.hpp"
+#include "engine/byte_order.hpp"
 #include "engine/compare.hpp"
 #include "engine/rt_state.hpp"
-#include "engine/words.hpp"
 #include "text/char_words.hpp"
 
 namespace tarvex {
@@ -92,7 +93,7 @@ void PutNibbleChars(char* out, std::uint64_t bytes) {
   for (int half = 0; half < 2; ++half) {
     const auto eight = static_cast<std::uint32_t>(nibbles >> (32 * (1 - half)));
     const std::uint64_t chars =
-        __builtin_bswap64(words::detail::NibblesToBytes(eight) | 0x3030303030303030ULL);
+        __builtin_bswap64(words::NibblesToBytes(eight) | 0x3030303030303030ULL);
     std::memcpy(out + 8 * half, &chars, sizeof chars);
   }
 #endif
@@ -114,8 +115,7 @@ const char* PackedDigitChars(const RtObject* n, char* image) {
   if (b < size) {
     // The last bytes: the eight that end the block, or a shorter block whole.
     const int from = size >= 8 ? size - 8 : 0;
-    const std::uint64_t last = words::detail::LoadBigEndianPart(s, from, size)
-                               << (8 * (8 - (size - from)));
+    const std::uint64_t last = words::LoadBigEndianPart(s, from, size) << (8 * (8 - (size - from)));
     PutNibbleChars(image + 2 * from, __builtin_bswap64(last));
   }
   return image + (tot % 2 == 0 ? 1 : 0);  // an even count starts with a pad nibble
@@ -243,7 +243,7 @@ constexpr int kOneWordDigits = 15;
 void WriteOneWordValue(const RtObject* n, char decimalChar, BoundedText& out) {
   const int tot = TotLen(n);
   const int precision = n->Precision;
-  const std::uint64_t raw = words::detail::LoadBigEndianPart(n->Storage, 0, tot / 2 + 1);
+  const std::uint64_t raw = words::LoadBigEndianPart(n->Storage, 0, tot / 2 + 1);
   const auto sign = static_cast<std::uint8_t>(raw & 0x0F);
   const std::uint64_t digits = (raw >> 4) & ((std::uint64_t{1} << (4 * tot)) - 1);
   char text[1 + 1 + kOneWordDigits + 1 + kOneWordDigits + 16];

@@ -1,12 +1,14 @@
 #include "text/text_to_number.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
 #include "engine/assign.hpp"
+#include "engine/bcd_words.hpp"
 #include "engine/rt_state.hpp"
-#include "engine/words.hpp"
+#include "engine/word_blocks.hpp"
 #include "text/char_words.hpp"
 #include "text/text_state.hpp"
 
@@ -160,9 +162,10 @@ struct ScannedText {
 
 // ---- The load ------------------------------------------------------------------------------
 
-// Copies n characters eight at a time, reading and writing up to seven more.
-void CopyInWords(char* to, const char* from, int n) {
-  for (int i = 0; i < n; i += 8)
+// Copies n characters eight at a time, reading and writing up to seven more, into [to, end).
+void CopyInWords(char* to, const char* end, const char* from, int n) {
+  assert(n <= end - to && "room for the characters, less the slack");
+  for (int i = 0; i < n && end - (to + i) >= 8; i += 8)
     std::memcpy(to + i, from + i, 8);
 }
 
@@ -202,9 +205,11 @@ void LoadWordWide(const ScannedText& s, Rounding rounding, RtObject* value) {
     char row[kBlockChars + 16 * W + 8];
     std::memset(row, '0', kBlockChars);
     char* digits = row + kBlockChars;
-    CopyInWords(digits, s.integer + (integerDigits - keptInteger), keptInteger);
-    CopyInWords(digits + keptInteger, s.fraction, keptFraction);
-    for (int i = keptInteger + keptFraction; i < keptInteger + decimals; i += 8)
+    const char* const end = row + sizeof row;
+    CopyInWords(digits, end, s.integer + (integerDigits - keptInteger), keptInteger);
+    CopyInWords(digits + keptInteger, end, s.fraction, keptFraction);
+    for (int i = keptInteger + keptFraction; i < keptInteger + decimals && end - (digits + i) >= 8;
+         i += 8)
       std::memset(digits + i, '0', 8);
     exact = DigitRun<W>(digits, keptInteger + decimals);
   }

@@ -1,4 +1,6 @@
-#include "engine/words.hpp"
+#include "engine/binary_limbs.hpp"
+
+#include <cassert>
 
 namespace tarvex::words {
 namespace {
@@ -11,6 +13,7 @@ void SplitLimb(unsigned __int128 t, std::uint64_t* high, std::uint64_t* low) {
 }  // namespace
 
 void Multiply(const Limbs& a, const Limbs& b, Limbs* out) {
+  assert(a.n + b.n <= kMaxLimbs && "a product that fits the limbs");
   const int n = a.n + b.n;
   for (int k = 0; k < n; ++k)
     out->v[k] = 0;
@@ -29,6 +32,7 @@ void Multiply(const Limbs& a, const Limbs& b, Limbs* out) {
 }
 
 void Divide(const Limbs& num, const Limbs& den, Limbs* quotient) {
+  assert(num.n + 1 <= kMaxLimbs && "room for the scaled dividend");
   int dn = den.n;
   while (dn > 0 && den.v[dn - 1] == 0)
     --dn;
