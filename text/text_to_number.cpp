@@ -48,20 +48,18 @@ struct ScannedText {
   bool negative;  // the normalized text starts with "-"
 };
 
-[[gnu::always_inline]] inline std::size_t Scan(const char* text, char point, ScannedText* out) {
-  char* const copy = TheTextState().scanArea + kScanTextAt;
-  const auto zero = [copy, out] {
-    copy[-1] = '0';
-    copy[0] = '\0';
-    *out = ScannedText{copy - 1, 1, copy - 1, copy, 1, 0, false};
-    return std::size_t{0};
-  };
-  const auto refuse = [copy, out](std::size_t position) {
-    copy[0] = '\0';
-    *out = ScannedText{copy, 0, copy, copy, 0, 0, false};
-    return position;
-  };
-  if (text == nullptr || text[0] == '\0') return zero();
+// The significant characters of a text: what is left once the leading blanks, a sign, the
+// leading zeros, the trailing blanks and a trailing sign are taken off.
+struct Significant {
+  enum Kind { kDigits, kZero, kRefused } kind;
+  std::size_t first;     // where they start in the text
+  std::size_t count;     // how many (kDigits)
+  std::size_t position;  // the refused position, from 1 (kRefused)
+  bool negative;         // a sign said so
+};
+
+[[gnu::always_inline]] inline Significant TrimText(const char* text) {
+  if (text == nullptr || text[0] == '\0') return {Significant::kZero, 0, 0, 0, false};
   std::size_t p = 0;
   while (IsBlank(text[p]))
     ++p;
@@ -74,74 +72,120 @@ struct ScannedText {
   }
   while (text[p] == '0')
     ++p;
-  if (text[p] == '\0') return zero();
+  if (text[p] == '\0') return {Significant::kZero, 0, 0, 0, false};
 
   const std::size_t first = p;
   std::size_t last = first + std::strlen(text + first) - 1;
   while (last > first && IsBlank(text[last]))
     --last;
-  if (IsBlank(text[last])) return zero();  // only blanks after the sign and zeros
-  if (last - first > kSignificantMax - 1) return refuse(first + kSignificantMax);
+  // Only blanks after the sign and zeros.
+  if (IsBlank(text[last])) return {Significant::kZero, 0, 0, 0, false};
+  if (last - first > kSignificantMax - 1) {
+    return {Significant::kRefused, 0, 0, first + kSignificantMax, false};
+  }
 
   // The digits run over [first, end); a trailing sign is not one of them.
   std::size_t end = last + 1;
   if (text[last] == '-') {
-    if (negative) return refuse(last + 1);
+    if (negative) return {Significant::kRefused, 0, 0, last + 1, false};
     negative = true;
   }
   if (text[last] == '-' || text[last] == '+') end = last;
+  return {Significant::kDigits, first, end - first, 0, negative};
+}
+
+// Where the integer part of the copy's `count` characters ends (the first point, or count), and
+// the block the scan stopped in, which holds that point; *bad is the offset after its last
+// character that is not a digit, or 0.
+struct IntegerPart {
+  std::size_t pointAt;
+  std::size_t blockAt;
+  CharClasses block;
+  std::size_t bad;
+};
+
+[[gnu::always_inline]] inline IntegerPart ScanInteger(const char* copy, std::size_t count,
+                                                      char point) {
+  IntegerPart part{count, 0, CharClasses{0, 0, 0}, 0};
+  for (; part.blockAt < count; part.blockAt += kBlockChars) {
+    part.block = ClassifyBlock(copy + part.blockAt, point);
+    const std::uint32_t inText = FirstChars(count - part.blockAt);
+    std::uint32_t bad = part.block.nonDigits & inText;
+    const std::uint32_t points = part.block.points & inText;
+    if (points != 0) {
+      const std::size_t found = FirstSet(points);
+      bad &= FirstChars(found);
+      part.pointAt = part.blockAt + found;
+    }
+    if (bad != 0) part.bad = part.blockAt + LastSet(bad) + 1;
+    if (points != 0) break;
+  }
+  return part;
+}
+
+// The fraction after the integer part's point, from the rest of the point's block on: its
+// digits less the trailing zeros (*fractionDigits), or the offset after its first character that
+// is not a digit (returned; 0 when there is none).
+[[gnu::always_inline]] inline std::size_t ScanFraction(const char* copy, std::size_t count,
+                                                       char point, IntegerPart part,
+                                                       int* fractionDigits) {
+  std::size_t at = part.blockAt;
+  CharClasses block = part.block;
+  std::size_t lastKept = part.pointAt;  // the last fraction character other than '0', if any
+  std::uint32_t fraction = ~FirstChars(part.pointAt - at + 1);
+  for (;;) {
+    const std::uint32_t inText = FirstChars(count - at) & fraction;
+    const std::uint32_t bad = block.nonDigits & inText;
+    if (bad != 0) return at + FirstSet(bad) + 1;
+    const std::uint32_t kept = block.nonZeros & inText;
+    if (kept != 0) lastKept = at + LastSet(kept);
+    at += kBlockChars;
+    if (at >= count) break;
+    block = ClassifyBlock(copy + at, point);
+    fraction = ~std::uint32_t{0};
+  }
+  *fractionDigits = static_cast<int>(lastKept - part.pointAt);
+  return 0;
+}
+
+[[gnu::always_inline]] inline std::size_t Scan(const char* text, char point, ScannedText* out) {
+  char* const copy = TheTextState().scanArea + kScanTextAt;
+  const Significant significant = TrimText(text);
+  if (significant.kind == Significant::kZero) {
+    copy[-1] = '0';
+    copy[0] = '\0';
+    *out = ScannedText{copy - 1, 1, copy - 1, copy, 1, 0, false};
+    return 0;
+  }
+  if (significant.kind == Significant::kRefused) {
+    copy[0] = '\0';
+    *out = ScannedText{copy, 0, copy, copy, 0, 0, false};
+    return significant.position;
+  }
+  const auto refuse = [&](std::size_t offset) {
+    copy[0] = '\0';
+    *out = ScannedText{copy, 0, copy, copy, 0, 0, false};
+    return significant.first + offset;
+  };
 
   // From here on the characters are read from the copy, sixteen at a time; offset i of the
   // copy is position first + i + 1 of the text. The text may be the last scan's normalized
   // text, or a part of it, which lies in the copy's area.
-  const std::size_t count = end - first;
-  std::memmove(copy, text + first, count);
+  const std::size_t count = significant.count;
+  std::memmove(copy, text + significant.first, count);
 
-  // The integer part runs to the first point and reports its last character that is not a
-  // digit.
-  std::size_t pointAt = count;
-  std::size_t badInteger = 0;
-  std::size_t at = 0;
-  CharClasses block{0, 0, 0};
-  for (; at < count; at += kBlockChars) {
-    block = ClassifyBlock(copy + at, point);
-    const std::uint32_t inText = FirstChars(count - at);
-    std::uint32_t bad = block.nonDigits & inText;
-    const std::uint32_t points = block.points & inText;
-    if (points != 0) {
-      const std::size_t found = FirstSet(points);
-      bad &= FirstChars(found);
-      pointAt = at + found;
-    }
-    if (bad != 0) badInteger = at + LastSet(bad) + 1;
-    if (points != 0) break;
-  }
-  if (badInteger != 0) return refuse(first + badInteger);
-
-  // The fraction, from the rest of the point's block on, reports its first character that is
-  // not a digit and loses its trailing zeros.
-  char* normalizedEnd = copy + pointAt;
+  const IntegerPart integerPart = ScanInteger(copy, count, point);
+  if (integerPart.bad != 0) return refuse(integerPart.bad);
+  const std::size_t pointAt = integerPart.pointAt;
   int fractionDigits = 0;
   if (pointAt < count) {
-    std::size_t lastKept = pointAt;  // the last fraction character other than '0', if any
-    std::uint32_t fraction = ~FirstChars(pointAt - at + 1);
-    for (;;) {
-      const std::uint32_t inText = FirstChars(count - at) & fraction;
-      const std::uint32_t bad = block.nonDigits & inText;
-      if (bad != 0) return refuse(first + at + FirstSet(bad) + 1);
-      const std::uint32_t kept = block.nonZeros & inText;
-      if (kept != 0) lastKept = at + LastSet(kept);
-      at += kBlockChars;
-      if (at >= count) break;
-      block = ClassifyBlock(copy + at, point);
-      fraction = ~std::uint32_t{0};
-    }
-    fractionDigits = static_cast<int>(lastKept - pointAt);
-    if (fractionDigits > 0) normalizedEnd = copy + lastKept + 1;
+    const std::size_t bad = ScanFraction(copy, count, point, integerPart, &fractionDigits);
+    if (bad != 0) return refuse(bad);
   }
 
-  // Leading zeros are gone and trailing fraction zeros are left out, so the number is not zero
-  // exactly when some digit is kept.
+  // The normalized text. Leading zeros are gone and trailing fraction zeros are left out, so
+  // the number is not zero exactly when some digit is kept.
+  char* const normalizedEnd = copy + pointAt + (fractionDigits > 0 ? fractionDigits + 1 : 0);
   int integerDigits = static_cast<int>(pointAt);
   const bool nonZero = integerDigits > 0 || fractionDigits > 0;
   char* integer = copy;
@@ -149,7 +193,7 @@ struct ScannedText {
     *--integer = '0';
     integerDigits = 1;
   }
-  const bool minus = negative && nonZero;
+  const bool minus = significant.negative && nonZero;
   char* normalized = integer;
   if (minus) *--normalized = '-';
   *normalizedEnd = '\0';
