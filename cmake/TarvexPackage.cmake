@@ -12,7 +12,7 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 # Top-level folders that are not part of the library package.
-set(TARVEX_NOT_PACKAGED bench cmake docs examples fuzz tests tools)
+set(TARVEX_NOT_PACKAGED bench cmake docs examples fuzz tests tools web)
 
 # tarvex_package_dependency(<line>): a line of CMake the config file runs before it loads the
 # targets, e.g. tarvex_package_dependency("find_dependency(SQLite3)").
