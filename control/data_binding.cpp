@@ -191,8 +191,7 @@ bool RoundingAddsADigit(std::string_view normalized, char decimal, int places) {
 int FloatIntegerDigits(std::string_view field) {
   const std::string_view text = field.substr(0, field.find('\0'));
   double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return 0;
+  if (!ReadDoubleText(text, &value) || !std::isfinite(value)) return 0;
   char digits[kShortestPlainSize];
   const std::size_t length = WriteShortestPlain(std::fabs(value), digits);
   return NormalizedIntegerDigits(std::string_view(digits, length), '.');
