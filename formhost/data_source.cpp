@@ -184,6 +184,10 @@ void DataSource::BindingChanged(ControlHandle control, bool load) {
   if (load && hasRecord_) Load({control});
 }
 
+void DataSource::Reshaped(ControlHandle control) {
+  if (hasRecord_ && LoadedBy(control) != nullptr) Load({control});
+}
+
 bool DataSource::HasField(std::string_view name) const {
   return std::any_of(record_.begin(), record_.end(),
                      [name](const DataFieldValue& f) { return SameIgnoringCase(f.name, name); });

@@ -96,6 +96,9 @@ class DataSource {
   // (the whole record's, as before a move); then the current record is loaded into it at once.
   void BeforeBindingChange(ControlHandle control);
   void BindingChanged(ControlHandle control, bool load = true);
+  // A control that loaded the current record and was not changed since has a new shape of its
+  // number: it loads the field again, into that shape.
+  void Reshaped(ControlHandle control);
   // The current record has a field of that name.
   bool HasField(std::string_view name) const;
   // A bound control's request (HostMsgDataGet, HostMsgDataPut) with its DataAccessBlock: 0, or

@@ -89,6 +89,13 @@ void FormHost::ProgramSet(Control& control, const PropertyDescription& p,
     for (const auto& source : control.form().dataSources_)
       source->BeforeBindingChange(control.handle());
   }
+  // A new shape of the number shows the loaded value anew: no change of the field, unless the
+  // value was changed before.
+  const bool reshapes =
+      !p.IsStandard() && (p.index == model::kPropDigitsBeforeDP ||
+                          p.index == model::kPropDigitsAfterDP || p.index == model::kPropMask);
+  const bool changedBefore =
+      (HostSetControlFlags(control.handle(), 0, 0) & kControlFlagValueChanged) != 0;
   // Event code may remove the control during the set: name it while it is there.
   std::string subject = PropertySubject(control, p);
   const HostErrorCode result = SetProperty(control.handle(), p.index, argument);
@@ -102,6 +109,10 @@ void FormHost::ProgramSet(Control& control, const PropertyDescription& p,
     for (const auto& source : control.form().dataSources_) {
       source->BindingChanged(control.handle(), field != nullptr && source->HasField(*field));
     }
+  }
+  if (reshapes && !changedBefore) {
+    for (const auto& source : control.form().dataSources_)
+      source->Reshaped(control.handle());
   }
 }
 
