@@ -679,10 +679,10 @@ export class TarvexNumberElement extends HTMLElement {
         this.#press(caret, modifiers);
       } else if (e.key === 'Enter') {
         this.#internals.form?.requestSubmit();
-      } else if ((e.ctrlKey || e.metaKey) && !e.altKey && (e.key === 'z' || e.key === 'Z' || e.key === 'y')) {
+      } else if ((e.ctrlKey || e.metaKey) && !e.altKey && (e.code === 'KeyZ' || e.code === 'KeyY')) {
+        // The browser keeps no history of the input (it never edits it): the control's host does.
         e.preventDefault();
-        if (e.key === 'y' || e.shiftKey) this.redo();
-        else this.undo();
+        this.#press(e.code === 'KeyZ' ? 0x5a : 0x59, modifiers);
       }
     });
     input.addEventListener('copy', (e) => {
@@ -737,9 +737,13 @@ export class TarvexNumberElement extends HTMLElement {
     });
   }
 
-  // Undo and redo of the person's edits.
-  undo() {}
-  redo() {}
+  // One step back or forward through the values the control showed, as Ctrl+Z and Ctrl+Y.
+  undo() {
+    this.#press(0x5a, kCtrl);
+  }
+  redo() {
+    this.#press(0x59, kCtrl);
+  }
 
   // A property of the control as the accessor of its attribute reads it.
   _property(attribute) {
