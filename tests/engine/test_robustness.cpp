@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/engine/engine_test_support.hpp"
+#include "tests/seed_from_environment.hpp"
 
 namespace tarvex::testing {
 namespace {
@@ -113,13 +114,11 @@ bool Canonical(const RtObject* n) {
 }
 
 unsigned Seed() {
-  const char* s = std::getenv("TARVEX_ROBUST_SEED");
-  return s ? static_cast<unsigned>(std::strtoul(s, nullptr, 10)) : 20261222u;
+  return FromEnvironment("TARVEX_ROBUST_SEED", 20261222u);
 }
 
 int Cases() {
-  const char* s = std::getenv("TARVEX_ROBUST_CASES");
-  return s ? std::atoi(s) : 3000;
+  return FromEnvironment("TARVEX_ROBUST_CASES", 3000);
 }
 
 TEST(EngineRobustness, AnyInputKeepsTheInvariants) {

@@ -13,6 +13,7 @@
 #include "engine/rt_state.hpp"
 #include "handlers/operation_names.hpp"
 #include "tests/handlers/operation_form.hpp"
+#include "tests/seed_from_environment.hpp"
 #include "text/text_to_number.hpp"
 
 namespace tarvex::testing {
@@ -99,9 +100,7 @@ class OperationSequences : public OperationForm {
 };
 
 TEST_F(OperationSequences, EveryErrorIsProperAndEveryControlShowsItsNumber) {
-  const char* given = std::getenv("TARVEX_OPERATION_SEED");
-  const unsigned seed =
-      given != nullptr ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : 20261225u;
+  const unsigned seed = FromEnvironment("TARVEX_OPERATION_SEED", 20261225u);
   std::printf("operation sequences: seed %u\n", seed);
   rng.seed(seed);
   constexpr int kControls = 4;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/engine/array/array_test_support.hpp"
+#include "tests/seed_from_environment.hpp"
 
 namespace tarvex::testing {
 namespace {
@@ -188,17 +189,11 @@ Operand RandomNumber(CaseMaker& maker) {
   return op;
 }
 
-unsigned EnvOr(const char* name, unsigned fallback) {
-  const char* v = std::getenv(name);
-  return v != nullptr && *v != '\0' ? static_cast<unsigned>(std::strtoul(v, nullptr, 10))
-                                    : fallback;
-}
-
 class ArrayDifferentialTest : public ArrayTest {};
 
 TEST_F(ArrayDifferentialTest, ElementWiseFormsMatchTheScalarRoutinesElementByElement) {
-  const unsigned seed = EnvOr("TARVEX_ARRAY_DIFF_SEED", 20261222u);
-  const unsigned cases = EnvOr("TARVEX_ARRAY_DIFF_CASES", 3000u);
+  const unsigned seed = FromEnvironment("TARVEX_ARRAY_DIFF_SEED", 20261222u);
+  const unsigned cases = FromEnvironment("TARVEX_ARRAY_DIFF_CASES", 3000u);
   std::printf("array differential: seed %u, %u cases\n", seed, cases);
   CaseMaker maker(seed);
   int failures = 0;

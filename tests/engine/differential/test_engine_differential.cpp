@@ -20,6 +20,7 @@
 
 #include "engine/engine.hpp"
 #include "tests/engine/differential/decimal_model.hpp"
+#include "tests/seed_from_environment.hpp"
 
 namespace tarvex::decimal_model {
 // Names the routine in gtest's parameter messages.
@@ -44,12 +45,6 @@ using decimal_model::Routine;
 constexpr std::uint64_t kDefaultSeed = 0x7a5e'2026'1222ULL;
 constexpr int kDefaultCasesPerRoutine = 1500;
 constexpr int kReportedFailuresPerRoutine = 5;
-
-std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
-  const char* text = std::getenv(name);
-  if (text == nullptr || *text == '\0') return fallback;
-  return std::strtoull(text, nullptr, 0);
-}
 
 // ---- Encoding, as the value object's layout gives it ------------------------------------------
 
@@ -475,8 +470,8 @@ class Differential : public ::testing::TestWithParam<Routine> {};
 
 TEST_P(Differential, EngineAgreesWithModel) {
   const Routine routine = GetParam();
-  const std::uint64_t seed = EnvNumber("TARVEX_DIFF_SEED", kDefaultSeed);
-  const int cases = static_cast<int>(EnvNumber("TARVEX_DIFF_CASES", kDefaultCasesPerRoutine));
+  const std::uint64_t seed = testing::FromEnvironment("TARVEX_DIFF_SEED", kDefaultSeed);
+  const int cases = testing::FromEnvironment("TARVEX_DIFF_CASES", kDefaultCasesPerRoutine);
   int failures = 0;
   for (int i = 0; i < cases; ++i) {
     CaseMaker maker(CaseSeed(seed, static_cast<int>(routine), i));

@@ -20,6 +20,7 @@
 
 #include "engine/digit_rows/engine.hpp"
 #include "engine/engine.hpp"
+#include "tests/seed_from_environment.hpp"
 
 namespace tarvex {
 namespace {
@@ -27,12 +28,6 @@ namespace {
 constexpr std::uint64_t kDefaultSeed = 0x14fa'57e0'2026ULL;
 constexpr int kDefaultCases = 20000;
 constexpr int kReportedFailures = 4;
-
-std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
-  const char* text = std::getenv(name);
-  if (text == nullptr || *text == '\0') return fallback;
-  return std::strtoull(text, nullptr, 0);
-}
 
 // One operand as raw header and bytes; built twice, once for each engine.
 struct Operand {
@@ -312,10 +307,10 @@ void SetNesting(std::mt19937_64& rng) {
 // Runs the routine on both engines for `cases` generated cases and reports every case where an
 // answer, an object's bytes or the engine state differ.
 void ExpectAgreement(const Pair& pair, Numbers numbers) {
-  const std::uint64_t seed = EnvNumber("TARVEX_FAST_DIFF_SEED", kDefaultSeed) ^
-                             std::hash<std::string>{}(pair.name) ^
-                             static_cast<std::uint64_t>(numbers);
-  const int cases = static_cast<int>(EnvNumber("TARVEX_FAST_DIFF_CASES", kDefaultCases));
+  const std::uint64_t given = testing::FromEnvironment("TARVEX_FAST_DIFF_SEED", kDefaultSeed);
+  const std::uint64_t seed =
+      given ^ std::hash<std::string>{}(pair.name) ^ static_cast<std::uint64_t>(numbers);
+  const int cases = testing::FromEnvironment("TARVEX_FAST_DIFF_CASES", kDefaultCases);
   Generator gen(seed, numbers);
   std::mt19937_64 nesting(seed ^ 0x6e65'7374ULL);
   int failures = 0;
@@ -365,8 +360,7 @@ void ExpectAgreement(const Pair& pair, Numbers numbers) {
                          (numbers == Numbers::kSmallPacked ? " (small packed)"
                           : numbers == Numbers::kOneShape  ? " (one shape)"
                                                            : "") +
-                         " case " + std::to_string(c) + " seed " +
-                         std::to_string(EnvNumber("TARVEX_FAST_DIFF_SEED", kDefaultSeed)) +
+                         " case " + std::to_string(c) + " seed " + std::to_string(given) +
                          " RoundMode " + std::to_string(before.RoundMode) + " OverflowCheck " +
                          std::to_string(before.OverflowCheck) + " Depth " +
                          std::to_string(before.Depth) + " aliases";
