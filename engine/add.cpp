@@ -175,8 +175,7 @@ template <class Lanes>
   } else {
     // The smaller magnitude from the larger (its ten's complement added); the larger's sign.
     const bool aLarger = da >= db;
-    *sum = words::AddWord(aLarger ? da : db, words::kNines - (aLarger ? db : da), 1,
-                                  &carry);
+    *sum = words::AddWord(aLarger ? da : db, words::kNines - (aLarger ? db : da), 1, &carry);
     *negative = aLarger ? na : nb;
   }
   return true;
@@ -244,8 +243,8 @@ struct AddRoutine {
       bool negative;
       int precision;
       if (SumPackedWords(av, bv, subtract, &sum, &negative, &precision) &&
-          (sum & ~words::NibbleMask(std::max({av.IntLen, bv.IntLen, tv.IntLen}) +
-                                            precision)) == 0) {
+          (sum & ~words::NibbleMask(std::max({av.IntLen, bv.IntLen, tv.IntLen}) + precision)) ==
+              0) {
         FitPackedSum(sum, precision, negative, tv);
         return t;
       }

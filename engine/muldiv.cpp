@@ -56,12 +56,10 @@ constexpr std::uint64_t kTenTo15 = words::kTenTo16 / 10;
   const std::uint64_t last = words::LoadBigEndian(s + size - 8);
   const auto sign = static_cast<std::uint8_t>(last & 0x0F);
   low = last >> 4;
-  const std::uint64_t middle = words::LowNibbles(
-      words::LoadBigEndianPart(s, std::max(0, size - 16), size - 8), tot - 15);
+  const std::uint64_t middle =
+      words::LowNibbles(words::LoadBigEndianPart(s, std::max(0, size - 16), size - 8), tot - 15);
   const std::uint64_t high =
-      size > 16
-          ? words::LowNibbles(words::LoadBigEndianPart(s, 0, size - 16), tot - 31)
-          : 0;
+      size > 16 ? words::LowNibbles(words::LoadBigEndianPart(s, 0, size - 16), tot - 31) : 0;
   if ((sign != kSignPositive && sign != kSignNegative) || words::HasNibbleAboveNine(low) ||
       words::HasNibbleAboveNine(middle) || words::HasNibbleAboveNine(high)) {
     return false;
@@ -81,18 +79,16 @@ constexpr std::uint64_t kTenTo15 = words::kTenTo16 / 10;
   const int size = tot / 2 + 1;
   std::uint8_t* s = t.Storage;
   if (tot < words::DecimalWords<1>::kDigits) {
-    words::StoreBigEndianPart(s, 0, size,
-                                      (words::BinaryToBcdWord(words::Low(v)) << 4) | sign);
+    words::StoreBigEndianPart(s, 0, size, (words::BinaryToBcdWord(words::Low(v)) << 4) | sign);
     return;
   }
   std::uint64_t high, middle, low;
   words::SplitBinary(v, 15, &high, &middle, &low);
   words::StoreBigEndian(s + size - 8, (words::BinaryToBcdWord(low) << 4) | sign);
-  words::StoreBigEndianPart(s, std::max(0, size - 16), size - 8,
-                                    words::BinaryToBcdWord(middle));
+  words::StoreBigEndianPart(s, std::max(0, size - 16), size - 8, words::BinaryToBcdWord(middle));
   if (size > 16) {
     words::StoreBigEndianPart(s, 0, size - 16,
-                                      words::BinaryToBcd(static_cast<std::uint32_t>(high)));
+                              words::BinaryToBcd(static_cast<std::uint32_t>(high)));
   }
 }
 
