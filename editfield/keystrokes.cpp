@@ -200,7 +200,7 @@ struct KeyDown {
   WindowHandle window;
   std::uint16_t virtualKey;
   LongParam keyData;
-  EditTexts texts;
+  EditTexts& texts;
 
   // The edit window's own processing, for the key or another one.
   std::int32_t PassOn(std::uint16_t asKey) const {
@@ -374,9 +374,10 @@ std::int32_t PressKeyDown(ControlHandle control, WindowHandle window, std::uint1
   if (std::int32_t result; !FetchShownNumber(control, &shown, &result)) return result;
   // The edit window's selection lies inside its text: cut to the longest display, it is the
   // selection that reading the texts would give.
-  KeyDown key{control, window, virtualKey, keyData, {}};
-  key.texts.numId = shown.numId;
-  key.texts.selection = ClampSelection(selection, static_cast<int>(kWindowTextMax));
+  EditTexts texts;
+  texts.numId = shown.numId;
+  texts.selection = ClampSelection(selection, static_cast<int>(kWindowTextMax));
+  KeyDown key{control, window, virtualKey, keyData, texts};
 
   if (const std::optional<std::int32_t> handled = PressKeyWithModifier(key)) return *handled;
   if (MovesCaret(virtualKey)) return MoveCaretByKey(key, selection);

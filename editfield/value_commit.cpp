@@ -121,11 +121,13 @@ class ValueTextInputs {
 
 // What one commit carries from phase to phase.
 struct CommitRun {
+  CommitRun(ControlHandle c, WindowHandle w, int n) : control(c), window(w), numId(n) {}
+
   ControlHandle control;
   WindowHandle window;
   int numId;
-  char decimal;                          // the value text's decimal point
-  char normalized[kValueStringMax + 1];  // the text as it is loaded
+  char decimal = '\0';                   // the value text's decimal point
+  char normalized[kValueStringMax + 1];  // the text as it is loaded, once scanned
   EngineErrorNote errors;
 
   // Event code may release the number at any host call: the slot is fetched again after each,
@@ -264,7 +266,7 @@ std::int32_t CommitValueText(ControlHandle control, WindowHandle window, int num
                              const char* text) {
   if (numId < 1 || numId > kMaxNumID || text == nullptr) return 0;
   if (HasSlotFlag(*SlotAt(numId), slotflags::kRefreshInProgress)) return 0;
-  CommitRun run{control, window, numId, '\0', {}, {}};
+  CommitRun run(control, window, numId);
   NumberSlot* slot = run.Slot();
   if (slot == nullptr) return run.NumberReleased();
   CommitDepthScope depth;
@@ -290,7 +292,8 @@ std::int32_t CommitValueText(ControlHandle control, WindowHandle window, int num
   CopyBounded(scanned, kValueStringMax, run.normalized);
 
   Rt().LastError = 0;
-  char before[kValueStringMax + 1] = "";
+  char before[kValueStringMax + 1];
+  before[0] = '\0';  // empty should NOUCP fail
   NOUCP(run.decimal, before, sizeof before, slot->scalar);
   run.errors.Note();
 
@@ -304,7 +307,8 @@ std::int32_t CommitValueText(ControlHandle control, WindowHandle window, int num
   if (slot == nullptr) return run.NumberReleased();
 
   // Change.
-  char changed[kValueStringMax + 1] = "";
+  char changed[kValueStringMax + 1];
+  changed[0] = '\0';
   std::optional<ValueTextInputs> changedFrom;
   if (std::strcmp(run.normalized, before) != 0 &&
       !ReportValueChange(run, *slot, changed, changedFrom)) {
@@ -323,7 +327,8 @@ std::int32_t CommitValueText(ControlHandle control, WindowHandle window, int num
   }
 
   // The value text made for the event code still stands when that code left the number alone.
-  char value[kValueStringMax + 1] = "";
+  char value[kValueStringMax + 1];
+  value[0] = '\0';
   if (changedFrom && changedFrom->Unchanged(*slot)) {
     std::memcpy(value, changed, std::strlen(changed) + 1);
   } else {

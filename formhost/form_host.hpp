@@ -203,11 +203,16 @@ class FormHost : public VbHost {
   IntlSettings intl_;
   WindowSystem windows_;
   ModelDescription model_;
-  // Where PropertyByName finds each name, filled once the model is read.
+  // Where PropertyByName finds each name, filled once the model is read. The model's few dozen
+  // names differ in their length and their first, middle and last characters nearly always, so
+  // these are all the hash reads; equal hashes are told apart by the comparison of the names.
   struct NameHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view name) const {
-      return std::hash<std::string_view>{}(name);
+      if (name.empty()) return 0;
+      const auto at = [&](std::size_t i) { return static_cast<unsigned char>(name[i]); };
+      return name.size() * 0x9E3779B1u ^ at(0) * 0x10001u ^ at(name.size() / 2) * 0x101u ^
+             at(name.size() - 1);
     }
   };
   std::unordered_map<std::string, std::uint16_t, NameHash, std::equal_to<>> propertyIndex_;

@@ -74,9 +74,19 @@ std::int32_t WindowSystem::SendMessage(WindowHandle window, std::uint16_t messag
   Window* w = Find(window);
   if (w == nullptr) return 0;
   if (w->handler) {
-    // Held here: the handler may destroy the window and with it the window's share.
-    const std::shared_ptr<const WindowHandler> handler = w->handler;
-    return (*handler)(window, message, wordParam, longParam);
+    // The handler may destroy the window: EraseWindow keeps the handler until this returns.
+    struct Delivery {
+      WindowSystem& system;
+      explicit Delivery(WindowSystem& s) : system(s) { ++system.deliveries_; }
+      ~Delivery() {
+        if (--system.deliveries_ == 0) system.retiredHandlers_.clear();
+      }
+      Delivery(const Delivery&) = delete;
+      Delivery& operator=(const Delivery&) = delete;
+    };
+    const Delivery delivery(*this);
+    const WindowHandler& handler = *w->handler;
+    return handler(window, message, wordParam, longParam);
   }
   return CallClassProc(window, message, wordParam, longParam);
 }
@@ -236,7 +246,7 @@ WindowHandle WindowSystem::NewWindow(const ClassEntry* entry, std::string_view c
   w.className = std::string(className);
   w.editBehaviour = entry->builtinEdit;
   w.classProc = entry->windowClass.procedure;
-  if (handler) w.handler = std::make_shared<const WindowHandler>(std::move(handler));
+  if (handler) w.handler = std::make_unique<const WindowHandler>(std::move(handler));
   w.style = style;
   w.rect = placement;
   w.client = Rect{0, 0, static_cast<std::int16_t>(placement.right - placement.left),
@@ -259,8 +269,7 @@ WindowHandle WindowSystem::NewWindow(const ClassEntry* entry, std::string_view c
   if (SendMessage(handle, WM_NCCREATE, 0, PointerParam(&create)) == 0) {
     // Creation refused: the window is gone again and its handle free.
     SendMessage(handle, WM_NCDESTROY, 0, 0);
-    lastWindow_.Forget(handle);
-    windows_.erase(handle);
+    EraseWindow(handle);
     return 0;
   }
   if (title != nullptr) {
@@ -306,9 +315,18 @@ bool WindowSystem::DestroyWindow(WindowHandle window) {
   SendMessage(window, WM_DESTROY, 0, 0);
   SendMessage(window, WM_NCDESTROY, 0, 0);
   std::erase_if(posted_, [window](const PostedMessage& m) { return m.window == window; });
-  lastWindow_.Forget(window);
-  windows_.erase(window);
+  EraseWindow(window);
   return true;
+}
+
+void WindowSystem::EraseWindow(WindowHandle window) {
+  lastWindow_.Forget(window);
+  const auto it = windows_.find(window);
+  if (it == windows_.end()) return;
+  if (deliveries_ > 0 && it->second.handler) {
+    retiredHandlers_.push_back(std::move(it->second.handler));
+  }
+  windows_.erase(it);
 }
 
 void WindowSystem::EndDialog(WindowHandle dialog, std::int16_t result) {

@@ -209,8 +209,9 @@ class WindowSystem : public WindowsPlatform {
     std::string className;
     bool editBehaviour = false;  // the class or the base class is EDIT
     WindowProc classProc = nullptr;
-    // Shared with each delivery in progress: a handler may destroy its own window.
-    std::shared_ptr<const WindowHandler> handler;
+    // A handler may destroy its own window: the window system keeps it until the outermost
+    // delivery returns.
+    std::unique_ptr<const WindowHandler> handler;
     std::string text;
     std::uint32_t style = 0;
     Rect rect{};
@@ -264,12 +265,17 @@ class WindowSystem : public WindowsPlatform {
   void CopySelection(WindowHandle window);
   void MoveCaret(WindowHandle window, int position, bool extend);
   void PaintBorder(WindowHandle window);
+  // Takes the window out of the table; a delivery in progress may still be running its handler.
+  void EraseWindow(WindowHandle window);
   void PaintEditClient(WindowHandle window);
 
   std::map<std::string, ClassEntry> classes_;  // registered classes, by upper-case name
   ClassEntry editClass_;
   std::map<WindowHandle, Window> windows_;
   LastFound<WindowHandle, Window> lastWindow_;  // forgotten before its window is erased
+  int deliveries_ = 0;                          // handler deliveries in progress
+  // The handlers of windows erased during a delivery, released when the outermost one returns.
+  std::vector<std::unique_ptr<const WindowHandler>> retiredHandlers_;
   HandleAllocator16 windowHandles_{0x100};
   std::uint64_t nextSerial_ = 0;
   WindowHandle focus_ = 0;
