@@ -29,8 +29,8 @@ OPERATIONS = [
     ("number_to_text", "number to text (NOUP)", 0.5, None),
 ]
 SHAPES = ["7.2", "20.18"]
-COMMIT_GOAL = 15.0  # the ValueString commit against libmpdec's add into a target, 7.2
-KEYSTROKE_GOAL = 25.0  # a keystroke (key to re-formatted display), likewise
+COMMIT_GOAL = 10.0  # the ValueString commit against libmpdec's add into a target, 7.2
+KEYSTROKE_GOAL = 10.0  # a keystroke (key to re-formatted display), likewise
 ZONED_GOAL = 2.0
 
 
