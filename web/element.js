@@ -116,6 +116,8 @@ const page = {
   loading: null,
   views: new Map(), // control id -> Set of elements showing it
   events: [], // [id, event, text, number] fired during the current call
+  touched: new Set(), // ids of the controls the current call works on
+  focused: 0, // the id of the control with the focus
   depth: 0,
 };
 
@@ -139,9 +141,13 @@ function failure(result) {
   return new TarvexError(result, call('TarvexErrorText', 'string', [], []) || `error ${result}`);
 }
 
-// Runs calls into the control; when the outermost returns, every element shows its control
-// anew and the events fired meanwhile are dispatched, in order. Throws the call's failure.
-function run(work) {
+// Runs calls into the controls of the ids given; when the outermost returns, the elements of
+// those controls, of the focused one and of every control that raised an event meanwhile show
+// their controls anew, and the events are dispatched, in order. (A control changes only through
+// calls into it or its events: an operation refreshes its own control alone.) Throws the call's
+// failure.
+function run(work, ...ids) {
+  for (const id of ids) page.touched.add(id);
   page.depth++;
   let result;
   try {
@@ -155,7 +161,11 @@ function run(work) {
 }
 
 function settle() {
-  for (const elements of page.views.values()) for (const element of elements) element._show();
+  if (page.focused !== 0) page.touched.add(page.focused);
+  for (const [id] of page.events) page.touched.add(id);
+  const touched = [...page.touched];
+  page.touched.clear();
+  for (const id of touched) for (const element of page.views.get(id) ?? []) element._show();
   while (page.events.length > 0) {
     const [id, event, text, number] = page.events.shift();
     const type = kEvents[event];
@@ -271,7 +281,7 @@ export class TarvexNumberElement extends HTMLElement {
           if (this.hasAttribute(attribute)) this.#apply(attribute, this.getAttribute(attribute));
         }
         if (this.hasAttribute('value')) this.#setValue(this.getAttribute('value'), false);
-      });
+      }, id);
     }
     this._numId = Number(get(this.#id, 'NumID'));
     const pending = this.#pending;
@@ -282,7 +292,7 @@ export class TarvexNumberElement extends HTMLElement {
         else this.#apply(attribute, value);
       }
       if (this.disabled) this.#enable(false);
-    });
+    }, this.#id);
     this.#label();
     this.#resolveReady();
   }
@@ -295,6 +305,7 @@ export class TarvexNumberElement extends HTMLElement {
     elements.delete(this);
     if (elements.size === 0) {
       page.views.delete(id);
+      if (page.focused === id) page.focused = 0;
       run(() => call('TarvexRemove', 'number', ['number'], [id]));
     }
     this.#ready = new Promise((resolve) => {
@@ -308,7 +319,7 @@ export class TarvexNumberElement extends HTMLElement {
     if (this.#reflecting || old === value) return;
     if (name === 'disabled') {
       this.#input.disabled = value !== null;
-      if (this.#id !== 0) this.#guard(() => this.#enable(value === null));
+      if (this.#id !== 0) this.#guard(() => run(() => this.#enable(value === null), this.#id));
       return;
     }
     if (name === 'required') {
@@ -324,7 +335,7 @@ export class TarvexNumberElement extends HTMLElement {
       this.#pending.push([name, value]);
       return;
     }
-    this.#guard(() => run(() => this.#apply(name, value)));
+    this.#guard(() => run(() => this.#apply(name, value), this.#id));
   }
 
   #apply(attribute, text) {
@@ -394,7 +405,7 @@ export class TarvexNumberElement extends HTMLElement {
       this.#pending.push([null, value]);
       return;
     }
-    run(() => this.#setValue(value, true));
+    run(() => this.#setValue(value, true), this.#id);
   }
 
   #setValue(text, dirty) {
@@ -438,7 +449,7 @@ export class TarvexNumberElement extends HTMLElement {
       if (second !== undefined) this.#apply('num-id2', String(slot(second)));
       const result = call('TarvexSetText', 'number', ['number', 'string', 'string'], [this.#id, 'Operation', String(name)]);
       if (result !== 0) throw failure(result);
-    });
+    }, this.#id);
     for (const attribute of ['digits-before', 'array-element']) if (this.hasAttribute(attribute)) this.#reflect(attribute);
     return this.compareResult;
   }
@@ -497,13 +508,15 @@ export class TarvexNumberElement extends HTMLElement {
       this.#pending = this.#pending.filter(([a]) => a !== null);
       return;
     }
-    this.#guard(() => run(() => this.#setValue(this.hasAttribute('value') ? this.getAttribute('value') : '0', false)));
+    this.#guard(() =>
+      run(() => this.#setValue(this.hasAttribute('value') ? this.getAttribute('value') : '0', false), this.#id),
+    );
     this._dirty = false;
   }
 
   formDisabledCallback(disabled) {
     this.#input.disabled = disabled;
-    if (this.#id !== 0) this.#guard(() => this.#enable(!disabled));
+    if (this.#id !== 0) this.#guard(() => run(() => this.#enable(!disabled), this.#id));
   }
 
   formStateRestoreCallback(state) {
@@ -593,7 +606,7 @@ export class TarvexNumberElement extends HTMLElement {
       run(() => {
         this.#syncSelection();
         return work();
-      }),
+      }, this.#id),
     );
   }
 
@@ -723,7 +736,10 @@ export class TarvexNumberElement extends HTMLElement {
     });
     input.addEventListener('focus', () => {
       if (this.#id === 0) return;
-      this.#guard(() => run(() => call('TarvexFocus', 'number', ['number'], [this.#id])));
+      // The control that had the focus loses it to this one.
+      const previous = page.focused;
+      page.focused = this.#id;
+      this.#guard(() => run(() => call('TarvexFocus', 'number', ['number'], [this.#id]), previous, this.#id));
       if (this._activeBack) input.style.backgroundColor = this._activeBack;
     });
     input.addEventListener('blur', (e) => {
@@ -732,7 +748,8 @@ export class TarvexNumberElement extends HTMLElement {
       // A move to another number gives the focus to it directly.
       const next = e.relatedTarget;
       if (next instanceof TarvexNumberElement) return;
-      run(() => call('TarvexBlur', null, [], []));
+      run(() => call('TarvexBlur', null, [], []), this.#id);
+      page.focused = 0;
       this.#label();
     });
   }
