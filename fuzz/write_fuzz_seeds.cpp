@@ -11,6 +11,8 @@
 //                        form programs, set as a ValueString, and typed into the control
 //   fuzz_field_text      every quoted text of the data binding tests, behind two headers (point
 //                        '.' with a ',' locale; point ',' with a '.' locale)
+//   fuzz_data_source     a small table and the program orders of the binding tests
+//   fuzz_form_calls      each call of a form program alone, with each of its first arguments
 // usage: write_fuzz_seeds SOURCE_DIR OUTPUT_DIR
 #include <cstdio>
 #include <filesystem>
@@ -176,13 +178,54 @@ int main(int argc, char** argv) {
     }
   }
 
+  // A table of an INTEGER, a TEXT and a REAL column and three records (12, "1234.5", 0.25;
+  // NULLs; -37, "x", 2.5), then program orders: each control made and bound, values set before
+  // and after the open, moves, updates and discards, as the binding tests run them.
+  SeedWriter data(output / "fuzz_data_source");
+  const std::string table = {0,  1,
+                             2,  3,  // the declared types, three records
+                             1,  1,
+                             3,  6,
+                             1,  2,
+                             3,  4,
+                             10, 5,
+                             2,  2,  // 12, "1234.5", 2/8
+                             0,  0,
+                             0,  // NULLs
+                             1,  static_cast<char>(-1),
+                             3,  1,
+                             13, 2,
+                             20};
+  const std::string make0 = {0, 0, 5, 1}, make1 = {0, 1, 3, 2}, make2 = {0, 2, 7, 0};
+  const std::string bind00 = {1, 0, 0}, bind11 = {1, 1, 1}, bind20 = {1, 2, 0}, bind12 = {1, 1, 2};
+  const std::string open = {5, 0}, next = {6, 0, 2}, first = {6, 0, 1}, last = {7, 0, 3};
+  const std::string update = {8, 0}, discard = {9, 0};
+  const std::string value0 = {2, 0, 2, 3, 0}, value2 = {2, 2, 2, 5, 5};
+  const std::string type1 = {3, 1, 9}, reshape1 = {4, 1, 0};
+  for (const std::string& order :
+       {open + make0 + make1 + bind00 + bind11 + first + next + last,
+        make0 + bind00 + value0 + open + next + first,
+        make0 + make2 + bind00 + bind20 + open + value0 + value2 + update + discard + next,
+        make1 + bind11 + open + next + type1 + update + first + type1 + next,
+        make1 + bind12 + open + reshape1 + next + first + update,
+        open + make0 + value0 + bind00 + next + update + last + value0 + first}) {
+    data.Add(table + order);
+  }
+
+  // Each call alone with each of its first choices.
+  SeedWriter calls(output / "fuzz_form_calls");
+  for (char kind = 0; kind < 12; ++kind) {
+    for (char choice = 0; choice < 25; ++choice)
+      calls.Add(std::string{kind, choice, choice});
+  }
+
   std::printf(
       "seeds: %zu calculator lines, %zu number texts, %zu attribute texts, %zu models, %zu "
-      "control inputs, %zu field texts\n",
+      "control inputs, %zu field texts, %zu data source orders, %zu form calls\n",
       calc.Count(), number.Count(), attributes.Count(), model.Count(), control.Count(),
-      field.Count());
+      field.Count(), data.Count(), calls.Count());
   return calc.Count() > 0 && number.Count() > 0 && attributes.Count() > 0 && control.Count() > 0 &&
-                 field.Count() > 0
+                 field.Count() > 0 && data.Count() > 0 && calls.Count() > 0
              ? 0
              : 1;
 }
