@@ -315,8 +315,15 @@ void FormHost::RaiseModuleError(int number, std::string detail) {
 }
 
 std::string FormHost::PropertySubject(const Control& control, const PropertyDescription& p) const {
+  return PropertySubject(control.name(), p);
+}
+
+std::string FormHost::PropertySubject(std::string_view controlName, const PropertyDescription& p) {
   const std::string_view name = p.IsStandard() ? StandardPropertyName(p.standardCode) : p.name;
-  return control.name() + "." + std::string(name);
+  std::string subject;
+  subject.reserve(controlName.size() + 1 + name.size());
+  subject.append(controlName).append(1, '.').append(name);
+  return subject;
 }
 
 // ---------------------------------------------------------------- the host services

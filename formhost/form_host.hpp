@@ -197,6 +197,7 @@ class FormHost : public VbHost {
   [[noreturn]] void RaiseModuleError(int number, std::string detail = {});
   // "Price.Min": the control and the property an error is about.
   std::string PropertySubject(const Control& control, const PropertyDescription& p) const;
+  static std::string PropertySubject(std::string_view controlName, const PropertyDescription& p);
 
   const ModuleImage& image_;
   HostOptions options_;

@@ -96,11 +96,12 @@ void FormHost::ProgramSet(Control& control, const PropertyDescription& p,
                           p.index == model::kPropDigitsAfterDP || p.index == model::kPropMask);
   const bool changedBefore =
       (HostSetControlFlags(control.handle(), 0, 0) & kControlFlagValueChanged) != 0;
-  // Event code may remove the control during the set: name it while it is there.
-  std::string subject = PropertySubject(control, p);
+  // Event code may remove the control during the set: its name is kept while it is there, and
+  // the error's subject is made only for an error.
+  const std::string controlName = control.name();
   const HostErrorCode result = SetProperty(control.handle(), p.index, argument);
   call.Finish();
-  if (result != 0) RaiseModuleError(result, std::move(subject));
+  if (result != 0) RaiseModuleError(result, PropertySubject(controlName, p));
   // A control given its field while its form's data source has a record loads it at once.
   // The data sources whose record has the field load it; a field no record has is reported
   // by the next move.
@@ -118,11 +119,11 @@ void FormHost::ProgramSet(Control& control, const PropertyDescription& p,
 
 PropertyValue FormHost::ProgramGet(Control& control, const PropertyDescription& p) {
   ProgramCall call(*this);
-  std::string subject = PropertySubject(control, p);
+  const std::string controlName = control.name();
   std::uint8_t reply[8] = {};
   const HostErrorCode result = GetProperty(control.handle(), p.index, reply);
   call.Finish();
-  if (result != 0) RaiseModuleError(result, std::move(subject));
+  if (result != 0) RaiseModuleError(result, PropertySubject(controlName, p));
   return ValueFromReply(KindOf(p), reply, strings_);
 }
 
