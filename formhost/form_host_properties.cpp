@@ -98,7 +98,7 @@ void FormHost::ProgramSet(Control& control, const PropertyDescription& p,
       (HostSetControlFlags(control.handle(), 0, 0) & kControlFlagValueChanged) != 0;
   // Event code may remove the control during the set: its name is kept while it is there, and
   // the error's subject is made only for an error.
-  const std::string controlName = control.name();
+  const std::string controlName{std::string_view{control.name()}};  // a copy: it outlives the set
   const HostErrorCode result = SetProperty(control.handle(), p.index, argument);
   call.Finish();
   if (result != 0) RaiseModuleError(result, PropertySubject(controlName, p));
@@ -119,7 +119,7 @@ void FormHost::ProgramSet(Control& control, const PropertyDescription& p,
 
 PropertyValue FormHost::ProgramGet(Control& control, const PropertyDescription& p) {
   ProgramCall call(*this);
-  const std::string controlName = control.name();
+  const std::string controlName{std::string_view{control.name()}};  // a copy: it outlives the set
   std::uint8_t reply[8] = {};
   const HostErrorCode result = GetProperty(control.handle(), p.index, reply);
   call.Finish();
