@@ -187,7 +187,7 @@ input { font: inherit; color: inherit; background: inherit; width: 100%; box-siz
 export class TarvexNumberElement extends HTMLElement {
   static formAssociated = true;
   static get observedAttributes() {
-    return [...kByAttribute.keys(), 'num-id', 'value', 'disabled', 'required', 'aria-label'];
+    return [...kByAttribute.keys(), 'num-id', 'value', 'disabled', 'required', 'aria-label', 'autocomplete'];
   }
 
   #internals;
@@ -213,7 +213,6 @@ export class TarvexNumberElement extends HTMLElement {
     const input = document.createElement('input');
     input.type = 'text';
     input.inputMode = 'decimal';
-    input.autocomplete = 'off';
     input.spellcheck = false;
     input.setAttribute('autocorrect', 'off');
     input.setAttribute('part', 'input');
@@ -328,6 +327,11 @@ export class TarvexNumberElement extends HTMLElement {
     }
     if (name === 'aria-label') {
       this.#label();
+      return;
+    }
+    if (name === 'autocomplete') {
+      if (value === null) this.#input.removeAttribute('autocomplete');
+      else this.#input.setAttribute('autocomplete', value);
       return;
     }
     if (name === 'value' || name === 'num-id' || value === null) return;
@@ -731,8 +735,14 @@ export class TarvexNumberElement extends HTMLElement {
       if (e.data) this.#type(e.data);
     });
     input.addEventListener('input', () => {
-      // Only a composition edits the input itself; anything else is put back.
-      if (!this.#composing && this.#id !== 0) this._show();
+      if (this.#composing || this.#id === 0) return;
+      // A text put into the input without a beforeinput (the browser's autofill) goes through
+      // the control as a paste over the whole value; anything else is put back.
+      const text = input.value;
+      if (text === call('TarvexDisplay', 'string', ['number'], [this.#id])) return;
+      input.value = call('TarvexDisplay', 'string', ['number'], [this.#id]);
+      input.setSelectionRange(0, input.value.length);
+      this.#paste(text);
     });
     input.addEventListener('focus', () => {
       if (this.#id === 0) return;
