@@ -230,7 +230,9 @@ EMSCRIPTEN_KEEPALIVE const char* TarvexClipboard() {
 
 EMSCRIPTEN_KEEPALIVE int TarvexSetClipboard(const char* text) {
   TheForm();
-  return ThePage().host->Windows().SetClipboardText(text) ? 0 : -1;
+  if (ThePage().host->Windows().SetClipboardText(text)) return 0;
+  ThePage().errorText = "the clipboard cannot take a text that long";
+  return -1;
 }
 
 }  // extern "C"

@@ -134,7 +134,27 @@ function loadModule() {
   return page.loading;
 }
 
-const call = (name, returns, types, args) => page.module.ccall(name, returns, types, args);
+// A call of a bridge function. Texts go in through the module's heap (its stack is too small
+// for a long pasted text) and come out as the function's UTF-8 answer.
+function call(name, returns, types, args) {
+  const module = page.module;
+  const blocks = [];
+  try {
+    const values = args.map((arg, i) => {
+      if (types[i] !== 'string') return arg;
+      const size = module.lengthBytesUTF8(arg) + 1;
+      const block = module._malloc(size);
+      if (block === 0) throw new TarvexError(7, 'Out of memory');
+      blocks.push(block);
+      module.stringToUTF8(arg, block, size);
+      return block;
+    });
+    const result = module['_' + name](...values);
+    return returns === 'string' ? module.UTF8ToString(result) : result;
+  } finally {
+    for (const block of blocks) module._free(block);
+  }
+}
 const get = (id, property) => call('TarvexGet', 'string', ['number', 'string'], [id, property]);
 
 function failure(result) {
@@ -625,7 +645,8 @@ export class TarvexNumberElement extends HTMLElement {
 
   #paste(text) {
     this.#keystrokes(() => {
-      call('TarvexSetClipboard', 'number', ['string'], [text]);
+      const taken = call('TarvexSetClipboard', 'number', ['string'], [text]);
+      if (taken !== 0) return taken;
       return call('TarvexPressKey', 'number', ['number', 'number', 'number'], [this.#id, 0x56, kCtrl]);
     });
   }
