@@ -29,6 +29,11 @@ enum class RtError : std::uint16_t {
   AttributeChangeNotAllowed = 83,
 };
 
+// The number LastError holds for a kind.
+inline constexpr std::uint16_t RtErrorNumber(RtError kind) {
+  return static_cast<std::uint16_t>(kind);
+}
+
 // The kind's own text, as it stands in Message between the prefix and "! Operation: ".
 // Null for a number that is not a kind.
 const char* RtErrorText(std::uint16_t number);

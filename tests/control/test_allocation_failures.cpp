@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/allocation.hpp"
+#include "engine/rt_state.hpp"
 #include "formhost/form_host.hpp"
 #include "host/ctl_errors.hpp"
 #include "host/messages.hpp"
@@ -33,7 +34,7 @@ bool IsOutOfMemoryError(int number) {
   return number == formhost::kErrOutOfMemory ||
          number == kCtlErrorBase + static_cast<int>(CtlError::NumberNotConstructed) ||
          number == kCtlErrorBase + static_cast<int>(CtlError::ClipboardOutOfMemory) ||
-         number == kEngineErrorBase + 77;
+         number == kEngineErrorBase + RtErrorNumber(RtError::OutOfMemory);
 }
 
 // What a user sees of every control after a step.

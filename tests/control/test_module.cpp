@@ -39,7 +39,7 @@ TEST_F(ModuleLifecycle, LoadResetsEveryModuleWideValue) {
   ControlState().registrationCount = 4;
   ControlState().popupClassRegistered = 1;
   ControlState().disabledBrush = 99;
-  Rt().LastError = 81;
+  Rt().LastError = RtErrorNumber(RtError::NumericOverflow);
   Rt().DefaultFormat = 'Z';
   Rt().OverflowCheck = 0;
   Rt().RoundMode = 1;

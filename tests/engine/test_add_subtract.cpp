@@ -144,17 +144,17 @@ TEST_F(AddSubtractTest, MissingStorageLeavesTheTarget) {
   for (InPlace f : inPlace) {
     Rt().LastError = 0;
     f(&none, t);
-    EXPECT_EQ(Rt().LastError, 82);
+    EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::NullInternalPointer));
     f(x, &none);
-    EXPECT_EQ(Rt().LastError, 82);
+    EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::NullInternalPointer));
   }
   const TwoOperand two[] = {NADNN, NARNN, NSUNN, NSRNN};
   for (TwoOperand f : two) {
     Rt().LastError = 0;
     f(&none, x, t);
-    EXPECT_EQ(Rt().LastError, 82);
+    EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::NullInternalPointer));
     f(x, &none, t);
-    EXPECT_EQ(Rt().LastError, 82);
+    EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::NullInternalPointer));
   }
   EXPECT_EQ(t.Text(), "007");
 }

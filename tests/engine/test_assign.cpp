@@ -100,17 +100,17 @@ TEST_F(AssignTest, MissingStorage) {
   RtObject none{0, 3, 0, nullptr};
   Num t('P', 3, 0, "7");
   NASN(&none, t);
-  EXPECT_EQ(Rt().LastError, 82);
+  EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::NullInternalPointer));
   EXPECT_EQ(Message(), "KVR error - Null Internal Pointer! Operation: NASN");
   EXPECT_EQ(t.Text(), "007");
   Rt().LastError = 0;
   NASN(t, &none);
-  EXPECT_EQ(Rt().LastError, 82);
+  EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::NullInternalPointer));
   // Attributes no constructor makes count as no digits at all.
   RtObject negative{0, -3, 2, t.get()->Storage};
   Rt().LastError = 0;
   NASN(&negative, t);
-  EXPECT_EQ(Rt().LastError, 82);
+  EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::NullInternalPointer));
   EXPECT_EQ(t.Text(), "007");
 }
 
@@ -141,11 +141,11 @@ TEST_F(AssignTest, DigitLoaders) {
   NVPP(packed, z2);
   EXPECT_EQ(z2.Hex(), "F1F2");
   NVPP(nullptr, p2);
-  EXPECT_EQ(Rt().LastError, 73);
+  EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::NullPointer));
   EXPECT_EQ(Message(), "KVR error - Null Pointer! Operation: NVPP");
   RtObject none{0, 2, 0, nullptr};
   NVZP(zoned, &none);
-  EXPECT_EQ(Rt().LastError, 82);
+  EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::NullInternalPointer));
   std::uint8_t block[2] = {0x12, 0x34};
   RtObject neither{0x80, 3, 0, block};
   NVPP(packed, &neither);

@@ -82,11 +82,11 @@ TEST_F(CompareTest, MissingStorage) {
   RtObject none{0, 3, 0, nullptr};
   Num x('P', 3, 0, "1");
   EXPECT_EQ(NEQN(x, &none), 0);
-  EXPECT_EQ(Rt().LastError, 82);
+  EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::NullInternalPointer));
   EXPECT_EQ(Message(), "KVR error - Null Internal Pointer! Operation: NEQN");
   Rt().LastError = 0;
   EXPECT_EQ(NumIsZero(&none), 0);
-  EXPECT_EQ(Rt().LastError, 82);
+  EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::NullInternalPointer));
   EXPECT_EQ(Message(), "KVR error - Null Internal Pointer! Operation: ");
   EXPECT_EQ(NumIsNegative(&none), 0);
   EXPECT_EQ(NumIsPositive(&none), 0);

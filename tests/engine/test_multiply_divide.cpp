@@ -67,7 +67,7 @@ TEST_F(MultiplyDivideTest, DivideByNegativeZeroAndNegativeZeroDividend) {
   Num negZero = Num::FromHex('P', 2, 0, "000D");
   Num t('P', 3, 2, "20.00");
   NDIN(negZero, t);
-  EXPECT_EQ(Rt().LastError, 36);
+  EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::DivideByZero));
   EXPECT_EQ(Message(), "KVR error - Divide-By-Zero! Operation: NDIN");
   EXPECT_EQ(t.Text(), "020.00");
   Num dividend = Num::FromHex('P', 3, 2, "00000D");
@@ -197,16 +197,16 @@ TEST_F(MultiplyDivideTest, MissingStorageLeavesTheTarget) {
   for (InPlace f : {NMPN, NMUN, NMRN, NDPN, NDIN, NDRN}) {
     Rt().LastError = 0;
     f(&none, t);
-    EXPECT_EQ(Rt().LastError, 82);
+    EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::NullInternalPointer));
   }
   for (TwoOperand f : {NMUNN, NMRNN, NDINN, NDRNN}) {
     Rt().LastError = 0;
     f(x, &none, t);
-    EXPECT_EQ(Rt().LastError, 82);
+    EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::NullInternalPointer));
   }
   Rt().LastError = 0;
   NDMNNN(x, x, &none, t);
-  EXPECT_EQ(Rt().LastError, 82);
+  EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::NullInternalPointer));
   EXPECT_EQ(t.Text(), "007");
 }
 

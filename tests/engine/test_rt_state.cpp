@@ -13,7 +13,7 @@ using RtStateTest = EngineTest;
 
 TEST_F(RtStateTest, ResetGivesStartValues) {
   Rt().Depth = 3;
-  Rt().LastError = 81;
+  Rt().LastError = RtErrorNumber(RtError::NumericOverflow);
   Rt().RoundMode = 1;
   Rt().DefaultFormat = 'Z';
   Rt().OverflowCheck = 0;
@@ -131,7 +131,7 @@ TEST_F(RtStateTest, RaiseOutsideAnOperationHasAnEmptyName) {
 TEST_F(RtStateTest, OverflowInsideATwoOperandFormNamesTheOuterRoutine) {
   Num a('P', 3, 0, "999"), b('P', 3, 0, "1"), t('P', 3, 0, "5");
   NADNN(a, b, t);
-  EXPECT_EQ(Rt().LastError, 81);
+  EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::NumericOverflow));
   EXPECT_EQ(Message(), "KVR error - Numeric Overflow! Operation: NADNN");
   EXPECT_EQ(Rt().Depth, 0);
 }
@@ -139,12 +139,12 @@ TEST_F(RtStateTest, OverflowInsideATwoOperandFormNamesTheOuterRoutine) {
 TEST_F(RtStateTest, LaterReportOverwritesAndSuccessKeepsTheFirstFailure) {
   RtObject n;
   NCOII(-1, 40, &n);
-  EXPECT_EQ(Rt().LastError, 21);
+  EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::BadNumPrecision));
   EXPECT_EQ(Message(), "KVR error - Bad Num Precision! Operation: NCOII");
   NumDestroy(&n);
   Num ok('P', 3, 0, "1");
   NCL(ok);
-  EXPECT_EQ(Rt().LastError, 21);
+  EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::BadNumPrecision));
 }
 
 }  // namespace

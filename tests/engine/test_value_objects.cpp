@@ -103,7 +103,7 @@ TEST_F(ValueObjectTest, DefaultFormatConstructor) {
   Rt().DefaultFormat = 'Q';
   NCOII(3, 1, &n);
   EXPECT_TRUE(IsPacked(&n));
-  EXPECT_EQ(Rt().LastError, 11);
+  EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::BadDefaultNumFormat));
   EXPECT_EQ(Message(), "KVR error - Bad Default Num Format! Operation: NCOII");
   NumDestroy(&n);
 }
@@ -116,12 +116,14 @@ TEST_F(ValueObjectTest, SmallConstructorsOnlyRefuseNegativesAndZeroTotals) {
   EXPECT_EQ(NumIsZero(&n), 1);
   NumDestroy(&n);
   NCOCCC('Z', 0, 0, &n);
-  EXPECT_EQ(Rt().LastError, 22);
+  EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::BadNumTotLen));
   EXPECT_EQ(n.IntLen, 1);
   EXPECT_TRUE(IsZoned(&n));
   NumDestroy(&n);
   NCOCCC('Y', -4, 2, &n);
-  EXPECT_EQ(Rt().LastError, 19);  // the format letter is checked after the attributes
+  EXPECT_EQ(
+      Rt().LastError,
+      RtErrorNumber(RtError::BadNumFormat));  // the format letter is checked after the attributes
   EXPECT_EQ(n.IntLen, 0);
   EXPECT_EQ(n.Precision, 2);
   NumDestroy(&n);
@@ -175,7 +177,7 @@ TEST_F(ValueObjectTest, ClearAndMissingStorage) {
   EXPECT_EQ(z.Hex(), "F0F0F0");
   RtObject empty{0, 3, 0, nullptr};
   NCL(&empty);
-  EXPECT_EQ(Rt().LastError, 82);
+  EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::NullInternalPointer));
   EXPECT_EQ(Message(), "KVR error - Null Internal Pointer! Operation: NCL");
   RtObject copy;
   NCON(&empty, &copy);
@@ -190,7 +192,7 @@ TEST_F(ValueObjectTest, AllocationFailureLeavesAttributesWithoutStorage) {
   FailDigitAllocationsAfterForTesting(0);
   RtObject n;
   NCOCII('P', 5, 2, &n);
-  EXPECT_EQ(Rt().LastError, 77);
+  EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::OutOfMemory));
   EXPECT_EQ(n.Storage, nullptr);
   EXPECT_EQ(n.IntLen, 5);
   EXPECT_EQ(n.Precision, 2);
@@ -246,9 +248,9 @@ TEST_F(ValueObjectTest, AttributeChangesKeepTheValue) {
 
 TEST_F(ValueObjectTest, AttributeChangeKeepsAnEarlierErrorWhenItSucceeds) {
   Num n('P', 3, 2, "23.45");
-  Rt().LastError = 36;
+  Rt().LastError = RtErrorNumber(RtError::DivideByZero);
   NTII(2, n);
-  EXPECT_EQ(Rt().LastError, 36);
+  EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::DivideByZero));
   EXPECT_EQ(n.Text(), "23.45");
 }
 
@@ -260,7 +262,7 @@ TEST_F(ValueObjectTest, AttributeChangeRefusedOnLentAndLockedObjects) {
   NTII(3, &view);  // the current value: no checks at all
   EXPECT_EQ(Rt().LastError, 0);
   NTII(4, &view);
-  EXPECT_EQ(Rt().LastError, 83);
+  EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::AttributeChangeNotAllowed));
   EXPECT_EQ(Message(), "KVR error - Numeric Attribute change not allowed now! Operation: NTII");
   EXPECT_EQ(view.IntLen, 3);
   NumDestroy(&view);
@@ -271,7 +273,7 @@ TEST_F(ValueObjectTest, AttributeChangeRefusedOnLentAndLockedObjects) {
   NTPI(1, locked);
   EXPECT_EQ(Rt().LastError, 0);
   NTPI(2, locked);
-  EXPECT_EQ(Rt().LastError, 83);
+  EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::AttributeChangeNotAllowed));
   EXPECT_EQ(locked.get()->Precision, 1);
 }
 

@@ -155,7 +155,7 @@ TEST_F(EngineErrorText, NoPendingErrorGivesNothing) {
 }
 
 TEST_F(EngineErrorText, MessageShorterThanThePrefixLeavesOnlyTheNumber) {
-  Rt().LastError = 81;
+  Rt().LastError = RtErrorNumber(RtError::NumericOverflow);
   std::snprintf(Rt().Message, sizeof Rt().Message, "short");
   std::array<char, kErrorTextSize> text{};
   EXPECT_EQ(ReportEngineError(text), 28181);

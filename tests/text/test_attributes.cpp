@@ -170,14 +170,14 @@ TEST_F(AttributesTest, OutOfMemoryKeepsTheList) {
   EXPECT_STREQ(GetAttribute(list_, Attribute::ZL), "");
   EXPECT_STREQ(GetAttribute(list_, Attribute::PB), "");
   EXPECT_STREQ(GetAttribute(list_, Attribute::OB), "$");
-  EXPECT_EQ(Rt().LastError, 77);
+  EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::OutOfMemory));
   EXPECT_STREQ(Rt().Message, "KVR error - Out of Memory! Operation: ");
 }
 
 TEST_F(AttributesTest, NewListReportsOutOfMemory) {
   FailTextAllocationsAfterForTesting(0);
   EXPECT_EQ(NewAttributeList(), nullptr);
-  EXPECT_EQ(Rt().LastError, 77);
+  EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::OutOfMemory));
 }
 
 TEST_F(AttributesTest, SharedDefaultsMatchANewList) {

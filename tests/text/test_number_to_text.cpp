@@ -167,7 +167,7 @@ TEST_F(NumberToTextTest, MissingStorageIsReportedAndWritesNothing) {
     char out[16] = "kept";
     c.call(&none, out);
     EXPECT_STREQ(out, "kept") << c.mnemonic;
-    EXPECT_EQ(Rt().LastError, 82) << c.mnemonic;
+    EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::NullInternalPointer)) << c.mnemonic;
     EXPECT_EQ(std::string(Rt().Message),
               std::string("KVR error - Null Internal Pointer! Operation: ") + c.mnemonic);
     EXPECT_EQ(Rt().Depth, 0) << c.mnemonic;
@@ -180,7 +180,7 @@ TEST_F(NumberToTextTest, ZonedValueWithoutMemoryForItsCopy) {
   char out[16] = "kept";
   NOUCP('.', out, sizeof out, n);
   EXPECT_STREQ(out, "kept");
-  EXPECT_EQ(Rt().LastError, 77);
+  EXPECT_EQ(Rt().LastError, RtErrorNumber(RtError::OutOfMemory));
   EXPECT_STREQ(Rt().Message, "KVR error - Out of Memory! Operation: NOUCP");
 }
 

@@ -86,14 +86,15 @@ TEST_F(ArrayObjectTest, AFailedAllocationLeavesNoStorage) {
     ACOCIII('P', 5, 2, 3, &a);
     EXPECT_EQ(AllocationsCountedForTesting(), failing);
     FailAllocationNumberForTesting(0);
-    EXPECT_EQ(LastError(), 77);
+    EXPECT_EQ(LastError(), RtErrorNumber(RtError::OutOfMemory));
     EXPECT_STREQ(Rt().Message, "KVR error - Out of Memory! Operation: ACOCIII");
     EXPECT_EQ(a.Storage, nullptr);
     EXPECT_EQ(a.Element.Storage, nullptr);
     EXPECT_EQ(a.Dimension, 3);
     RtObject view;
     AIXI(&view, 1, &a);
-    EXPECT_EQ(LastError(), 82) << "an element of an array without storage is refused";
+    EXPECT_EQ(LastError(), RtErrorNumber(RtError::NullInternalPointer))
+        << "an element of an array without storage is refused";
     NumDestroy(&view);
     ADE(&a);
     EXPECT_EQ(LiveBlocksForTesting(), live);
@@ -175,9 +176,9 @@ TEST_F(ArrayObjectTest, ClampsStayInsideTheLargestBlocks) {
     ClearError();
     EXPECT_EQ(ElementText(a.get(), 32767),
               "-1234567890123456789012345678901234567.1234567890123456789012345678901234567");
-    EXPECT_EQ(LastError(), 62);
+    EXPECT_EQ(LastError(), RtErrorNumber(RtError::IndexTooHigh));
     EXPECT_EQ(ElementText(a.get(), 0), "0." + std::string(37, '0'));
-    EXPECT_EQ(LastError(), 64);
+    EXPECT_EQ(LastError(), RtErrorNumber(RtError::IndexTooLow));
   }
 }
 
@@ -243,7 +244,7 @@ TEST_F(ArrayObjectTest, BaseChange) {
   EXPECT_EQ(ElementText(a.get(), 0), "5");
   ClearError();
   EXPECT_EQ(ElementText(a.get(), 3), "7");
-  EXPECT_EQ(LastError(), 62);
+  EXPECT_EQ(LastError(), RtErrorNumber(RtError::IndexTooHigh));
 }
 
 // An attribute change on (values) under the given modes; shows the result.
@@ -324,12 +325,12 @@ TEST_F(ArrayObjectTest, AttributeChangesKeepValuesOrRefuse) {
 
 TEST_F(ArrayObjectTest, AttributeChangeKeepsAnEarlierError) {
   Arr a('P', 2, 0, {"12"});
-  Rt().LastError = 36;
+  Rt().LastError = RtErrorNumber(RtError::DivideByZero);
   ATII(4, a.get());
-  EXPECT_EQ(LastError(), 36);
+  EXPECT_EQ(LastError(), RtErrorNumber(RtError::DivideByZero));
   EXPECT_EQ(a->IntLen, 4);
   ATDI(2, a.get());
-  EXPECT_EQ(LastError(), 36);
+  EXPECT_EQ(LastError(), RtErrorNumber(RtError::DivideByZero));
   EXPECT_EQ(a.text(), "12,0");
 }
 
@@ -412,7 +413,7 @@ TEST_F(ArrayObjectTest, ArrayWithoutStorageReportsEveryAccess) {
     SCOPED_TRACE(s.name);
     ClearError();
     s.run(a.get());
-    EXPECT_EQ(LastError(), 82);
+    EXPECT_EQ(LastError(), RtErrorNumber(RtError::NullInternalPointer));
   }
 }
 

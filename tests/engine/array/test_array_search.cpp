@@ -115,11 +115,11 @@ TEST_F(ArraySearchTest, LookupRefusesNullOutputs) {
   std::uint8_t found = 1;
   std::int16_t index = 1;
   AKENPI(u.get(), &found, nullptr, a.get());
-  EXPECT_EQ(LastError(), 73);
+  EXPECT_EQ(LastError(), RtErrorNumber(RtError::NullPointer));
   EXPECT_EQ(found, 0);
   ClearError();
   AKHNPPI(u.get(), &found, nullptr, &index, a.get());
-  EXPECT_EQ(LastError(), 73);
+  EXPECT_EQ(LastError(), RtErrorNumber(RtError::NullPointer));
   EXPECT_EQ(index, 1);
 }
 
@@ -280,7 +280,7 @@ TEST_F(ArraySearchTest, SumOfTheLargestValuesDoesNotOverflow) {
   // The same sum into 37 digits overflows.
   Num sum('P', 37, 0, "4");
   NXFA(b.get(), sum.get());
-  EXPECT_EQ(LastError(), 81);
+  EXPECT_EQ(LastError(), RtErrorNumber(RtError::NumericOverflow));
   EXPECT_EQ(sum.text(), "4");
 }
 

@@ -136,7 +136,8 @@ class Generator {
     RtState& s = Rt();
     s.RoundMode = static_cast<std::uint16_t>(Chance(5) ? Uniform(2, 3) : Uniform(0, 1));
     s.OverflowCheck = static_cast<std::uint16_t>(Chance(5) ? 2 : Uniform(0, 1));
-    s.LastError = static_cast<std::uint16_t>(Chance(20) ? 81 : 0);
+    s.LastError =
+        static_cast<std::uint16_t>(Chance(20) ? RtErrorNumber(RtError::NumericOverflow) : 0);
   }
 
  private:
