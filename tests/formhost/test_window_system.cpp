@@ -2,6 +2,7 @@
 // processing, the clipboard, the posted-message queue, classes, beeps and help.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,37 @@ TEST_F(WindowSystemTest, AHandlerThatDestroysItsWindowLeavesNothingBehind) {
   EXPECT_EQ(windows.GetWindowText(w, text, sizeof text), 0);
   EXPECT_STREQ(text, "");
   EXPECT_EQ(delivered, 1);
+}
+
+// The handler's own state outlives its window while the handler runs, also when the window goes
+// inside a nested delivery, and the handler is released once the outermost delivery returns.
+TEST_F(WindowSystemTest, AHandlerKeepsItsStateWhileItsWindowGoesUnderIt) {
+  const auto alive = std::make_shared<int>(0);
+  std::vector<std::string> seen;
+  WindowHandle w = 0;
+  w = windows.CreateWindowWithHandler(
+      kEditClass, 0, 0, 1,
+      [&, alive, tag = std::string("a text longer than any short-string buffer")](
+          WindowHandle to, std::uint16_t m, std::uint16_t wp, LongParam lp) {
+        if (m == WM_USER + 1) {
+          windows.SendMessage(to, WM_USER + 2, 0, 0);  // the window goes in here
+          seen.push_back(tag);                         // read after its window is gone
+          return static_cast<std::int32_t>(*alive + 5);
+        }
+        if (m == WM_USER + 2) {
+          windows.DestroyWindow(to);
+          seen.push_back(tag.substr(0, 6));
+          return 0;
+        }
+        return windows.CallClassProc(to, m, wp, lp);
+      },
+      Rect{0, 0, 160, 24});
+  ASSERT_EQ(alive.use_count(), 2);
+  EXPECT_EQ(windows.SendMessage(w, WM_USER + 1, 0, 0), 5);
+  EXPECT_FALSE(windows.IsWindow(w));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"a text", "a text longer than any short-string buffer"}));
+  EXPECT_EQ(alive.use_count(), 1);  // the handler went with the outermost delivery
 }
 
 TEST_F(WindowSystemTest, FocusMovesLossBeforeGain) {
