@@ -208,6 +208,7 @@ Control& FormHost::NewControl(Form& form, std::string name, const SavedPropertie
   }
   const std::int32_t createdResult = CallControlProc(handle, HostMsgCreated, 0, 0);
   if (firstError == 0) firstError = createdResult;
+  StartHistory(handle);
   call.Finish();
   if (firstError != 0) RaiseModuleError(firstError);
   return created;
@@ -278,7 +279,7 @@ std::int32_t FormHost::CallControlProc(ControlHandle control, std::uint16_t mess
                                        std::uint16_t wordParam, LongParam longParam) {
   ControlEntry* entry = Entry(control);
   if (entry == nullptr) return 0;
-  return controlProc_(control, entry->window, message, wordParam, longParam);
+  return CallModule(control, entry->window, message, wordParam, longParam);
 }
 
 std::int32_t FormHost::DeliverWindowMessage(ControlHandle control, WindowHandle window,
@@ -287,7 +288,7 @@ std::int32_t FormHost::DeliverWindowMessage(ControlHandle control, WindowHandle 
   if (Entry(control) == nullptr)
     return windows_.CallClassProc(window, message, wordParam, longParam);
   const std::uint32_t serial = errorSerial_;
-  const std::int32_t result = controlProc_(control, window, message, wordParam, longParam);
+  const std::int32_t result = CallModule(control, window, message, wordParam, longParam);
   // A handler of an input message reports an error as its result, like a property message.
   if (IsInputMessage(message) && errorSerial_ != serial && pendingError_ &&
       result == pendingError_->number && !deferred_) {
@@ -312,6 +313,16 @@ void FormHost::RaiseModuleError(int number, std::string detail) {
   // A module error without a text of its own shows the host's text for the number.
   if (text.empty()) text = HostErrorText(number);
   throw HostRuntimeError(number, std::move(text), std::move(detail));
+}
+
+void FormHost::DeferModuleError(int number, std::string detail) {
+  std::string text = pendingError_ && pendingError_->number == number ? pendingError_->text : "";
+  pendingError_.reset();
+  if (text.empty()) text = HostErrorText(number);
+  if (!deferred_) {
+    deferred_ =
+        std::make_exception_ptr(HostRuntimeError(number, std::move(text), std::move(detail)));
+  }
 }
 
 std::string FormHost::PropertySubject(const Control& control, const PropertyDescription& p) const {
@@ -364,6 +375,7 @@ std::int32_t FormHost::HostDefControlProc(ControlHandle control, WindowHandle wi
       result = static_cast<std::int32_t>(AnswerColors(control, wordParam));
       break;
     default:
+      if (message == WM_KEYDOWN) NoteHistoryKey(control, wordParam);
       result = windows_.CallClassProc(window, message, wordParam, longParam);
       break;
   }

@@ -37,6 +37,8 @@
 #include "formhost/module_resources.hpp"
 #include "formhost/program_api.hpp"
 #include "formhost/property_store.hpp"
+#include "formhost/spoken_value.hpp"
+#include "formhost/value_history.hpp"
 #include "formhost/window_system.hpp"
 #include "host/ctl_data.hpp"
 #include "host/handles.hpp"
@@ -133,6 +135,8 @@ class FormHost : public VbHost {
     bool enabled = true;
     GdiHandle brush = 0;  // of the host's colour answer
     std::map<std::string, EventHandler, std::less<>> handlers;
+    ValueHistory history;
+    bool recordsHistory = false;  // from the end of its creation
   };
   struct PendingError {
     int number = 0;
@@ -195,9 +199,26 @@ class FormHost : public VbHost {
   void Forget(Control& control);
   // The module's error of that number, with the text it gave and what it is about.
   [[noreturn]] void RaiseModuleError(int number, std::string detail = {});
+  // The same error left for the program call under way to raise when the module has returned.
+  void DeferModuleError(int number, std::string detail = {});
   // "Price.Min": the control and the property an error is about.
   std::string PropertySubject(const Control& control, const PropertyDescription& p) const;
   static std::string PropertySubject(std::string_view controlName, const PropertyDescription& p);
+
+  // Undo and redo (form_host_history.cpp). The values controls show are noted each time the
+  // module has returned to the host; Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y, which the control leaves
+  // to the host's default processing, take their step once the key's message is done.
+  std::int32_t CallModule(ControlHandle control, WindowHandle window, std::uint16_t message,
+                          std::uint16_t wordParam, LongParam longParam);
+  void AfterModuleCall();
+  void NoteHistoryKey(ControlHandle control, std::uint16_t virtualKey);
+  HistoryState ShownState(ControlEntry& entry);
+  void ObserveValues();
+  void StartHistory(ControlHandle control);
+  bool StepHistory(ControlHandle control, bool undo);
+  bool ProgramStepHistory(Control& control, bool undo);
+  // The attribute list the control's number has: the profile's separators, then its Mask.
+  ControlAttributes AttributesOf(ControlEntry& entry);
 
   const ModuleImage& image_;
   HostOptions options_;
@@ -239,6 +260,14 @@ class FormHost : public VbHost {
   std::uint32_t errorSerial_ = 0;
   std::exception_ptr deferred_;
   int programDepth_ = 0;
+
+  int moduleDepth_ = 0;  // calls of the control procedure under way
+  bool steppingHistory_ = false;
+  struct HistoryRequest {
+    ControlHandle control;
+    bool undo;
+  };
+  std::vector<HistoryRequest> historyRequests_;
 };
 
 }  // namespace tarvex::formhost

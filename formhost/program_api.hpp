@@ -93,6 +93,14 @@ class Control {
   // module. (formhost/spoken_value.cpp)
   std::string SpokenValue() const;
 
+  // One step back or forward through the values the control showed, with the selection each
+  // had (what Ctrl+Z and Ctrl+Shift+Z or Ctrl+Y do, and the web element's historyUndo and
+  // historyRedo). The value is assigned as a program assigns it, so ValueChange fires; up to
+  // 100 steps a control. False when there is no step to take, or the control is EditProtect
+  // (which beeps). (formhost/form_host_history.cpp)
+  bool Undo();
+  bool Redo();
+
  private:
   friend class FormHost;
   friend class Form;

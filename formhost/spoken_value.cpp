@@ -77,20 +77,12 @@ std::string Control::SpokenValue() const {
   FormHost& host = *host_;
   FormHost::ControlEntry* entry = host.Entry(handle_);
   if (entry == nullptr) return std::string();
-  const CtlData* data = entry->properties.Record();
-  auto text = [&host](HostString string) {
-    const std::string* found = host.strings_.Find(string);
-    return found == nullptr ? std::string() : *found;
-  };
-  const std::string value = text(StringField(*data, RecordString::ValueString));
-  const std::string mask = text(StringField(*data, RecordString::Mask));
-  // The separators the module reads from the profile, as it reads them.
-  char decimal[kIntlSettingMax + 1];
-  char thousand[kIntlSettingMax + 1];
-  host.windows_.GetProfileString("Intl", "sDecimal", ".", decimal, sizeof decimal);
-  host.windows_.GetProfileString("Intl", "sThousand", ",", thousand, sizeof thousand);
-  const ControlAttributes attributes(decimal, thousand, mask);
-  return SpokenValueText(value.substr(0, kValueStringMax), attributes.List());
+  const std::string* value =
+      host.strings_.Find(StringField(*entry->properties.Record(), RecordString::ValueString));
+  const ControlAttributes attributes = host.AttributesOf(*entry);
+  return SpokenValueText(
+      value == nullptr ? std::string_view() : std::string_view(*value).substr(0, kValueStringMax),
+      attributes.List());
 }
 
 }  // namespace tarvex::formhost

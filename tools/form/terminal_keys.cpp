@@ -115,6 +115,10 @@ TerminalCommand CommandForTerminalKey(bool isKeyCode, std::uint32_t key) {
       return Press("Ctrl+X");
     case Ctrl('V'):
       return Press("Ctrl+V");
+    case Ctrl('Z'):
+      return Press("Ctrl+Z");
+    case Ctrl('Y'):
+      return Press("Ctrl+Y");
     default:
       break;
   }

@@ -41,6 +41,8 @@ const TerminalKeyCase kTerminalKeys[] = {
     {"copy", false, 3, TerminalAction::Press, "Ctrl+C"},
     {"cut", false, 24, TerminalAction::Press, "Ctrl+X"},
     {"paste", false, 22, TerminalAction::Press, "Ctrl+V"},
+    {"undo", false, 26, TerminalAction::Press, "Ctrl+Z"},
+    {"redo", false, 25, TerminalAction::Press, "Ctrl+Y"},
     {"F5 reaches the control", true, static_cast<std::uint32_t>(KEY_F(5)), TerminalAction::Press,
      "F5"},
     {"Tab", false, '\t', TerminalAction::NextFocus, ""},

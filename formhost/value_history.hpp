@@ -1,0 +1,43 @@
+// The undo history of one control: the values it showed, with the selection each last had, so
+// that Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) step back and forth through them. Every change of
+// the value is a step, whoever made it (a key, a paste, a program's assignment, an operation, a
+// data source); a step stays until kMaxSteps newer ones push it out.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+
+namespace tarvex::formhost {
+
+struct HistoryState {
+  std::string value;  // the ValueString with "." for its decimal point
+  int selectionStart = 0;
+  int selectionEnd = 0;
+};
+
+class ValueHistory {
+ public:
+  static constexpr std::size_t kMaxSteps = 100;
+
+  bool Empty() const { return states_.empty(); }
+  // What the control shows now. A value other than the current state's is a new step after it
+  // (the steps ahead of it are dropped); the same value keeps its step and takes the selection,
+  // so that a step back restores the selection the value had before the next change.
+  void Observe(const HistoryState& shown);
+  // Makes the state one step back (or forward) current and returns it; null when there is none.
+  const HistoryState* Undo();
+  const HistoryState* Redo();
+  // What the control shows once a step was applied becomes that step (a value the control
+  // corrected on the way stays without a new step).
+  void Replace(const HistoryState& shown);
+
+  std::size_t UndoSteps() const { return current_; }
+  std::size_t RedoSteps() const { return states_.empty() ? 0 : states_.size() - 1 - current_; }
+
+ private:
+  std::deque<HistoryState> states_;
+  std::size_t current_ = 0;
+};
+
+}  // namespace tarvex::formhost
