@@ -212,7 +212,7 @@ class FormHost : public VbHost {
                           std::uint16_t wordParam, LongParam longParam);
   void AfterModuleCall();
   void NoteHistoryKey(ControlHandle control, std::uint16_t virtualKey);
-  HistoryState ShownState(ControlEntry& entry);
+  void ObserveValue(ControlEntry& entry);
   void ObserveValues();
   void StartHistory(ControlHandle control);
   bool StepHistory(ControlHandle control, bool undo);

@@ -1,6 +1,9 @@
 // FormHost's undo and redo: the values each control showed, noted whenever the module has
 // returned to the host, and the steps back and forth through them.
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "formhost/form_host.hpp"
 #include "host/host_texts.hpp"
@@ -12,16 +15,6 @@ namespace {
 
 constexpr std::uint16_t kKeyY = 'Y';
 constexpr std::uint16_t kKeyZ = 'Z';
-
-// A value text with "." for its decimal point, whatever the number's DV: a Mask that changes
-// only DV does not change the value.
-std::string WithPoint(std::string text, char point) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char ch = text[i];
-    if (!(ch >= '0' && ch <= '9') && !(i == 0 && ch == '-')) text[i] = point;
-  }
-  return text;
-}
 
 class Flag {
  public:
@@ -80,30 +73,31 @@ ControlAttributes FormHost::AttributesOf(ControlEntry& entry) {
   return ControlAttributes(decimal, thousand, mask == nullptr ? std::string_view() : *mask);
 }
 
-HistoryState FormHost::ShownState(ControlEntry& entry) {
+void FormHost::ObserveValue(ControlEntry& entry) {
   const std::string* value =
       strings_.Find(StringField(*entry.properties.Record(), RecordString::ValueString));
   const auto [start, end] = windows_.Selection(entry.window);
-  return HistoryState{WithPoint(value == nullptr ? std::string() : *value, '.'), start, end};
+  entry.history.Observe(value == nullptr ? std::string_view() : std::string_view(*value), start,
+                        end);
 }
 
 void FormHost::ObserveValues() {
   for (auto& [handle, entry] : controls_) {
-    if (entry.recordsHistory) entry.history.Observe(ShownState(entry));
+    if (entry.recordsHistory) ObserveValue(entry);
   }
 }
 
 void FormHost::StartHistory(ControlHandle control) {
   if (ControlEntry* entry = Entry(control)) {
     entry->recordsHistory = true;
-    entry->history.Observe(ShownState(*entry));
+    ObserveValue(*entry);
   }
 }
 
 bool FormHost::StepHistory(ControlHandle control, bool undo) {
   ControlEntry* entry = Entry(control);
   if (entry == nullptr || !entry->recordsHistory) return false;
-  entry->history.Observe(ShownState(*entry));
+  ObserveValue(*entry);
   if (IsTrue16(entry->properties.Record()->EditProtect)) {
     windows_.MessageBeep(0);
     return false;
@@ -118,7 +112,7 @@ bool FormHost::StepHistory(ControlHandle control, bool undo) {
     std::string text;
     LongParam argument = 0;
     if (p != nullptr &&
-        ArgumentForSet(KindOf(*p), WithPoint(target.value, point), &text, &argument) == 0) {
+        ArgumentForSet(KindOf(*p), PointedValue(target.value, point), &text, &argument) == 0) {
       // As a program's assignment: the control's commit, its policies and its events. What
       // an error is about is named first: event code may remove the control.
       const std::string subject =
@@ -133,7 +127,13 @@ bool FormHost::StepHistory(ControlHandle control, bool undo) {
       const auto end = static_cast<std::uint16_t>(std::clamp(target.selectionEnd, 0, length));
       windows_.SendMessage(entry->window, EM_SETSEL, 0, MakeLong(start, end));
     }
-    if ((entry = Entry(control)) != nullptr) entry->history.Replace(ShownState(*entry));
+    if ((entry = Entry(control)) != nullptr) {
+      const std::string* value =
+          strings_.Find(StringField(*entry->properties.Record(), RecordString::ValueString));
+      const auto [start, end] = windows_.Selection(entry->window);
+      entry->history.Replace(
+          HistoryState{PointedValue(value == nullptr ? std::string_view() : *value), start, end});
+    }
   }
   ObserveValues();
   return true;

@@ -2,6 +2,39 @@
 
 namespace tarvex::formhost {
 
+namespace {
+
+bool IsPointAt(std::string_view text, std::size_t i) {
+  const char ch = text[i];
+  return !(ch >= '0' && ch <= '9') && !(i == 0 && ch == '-');
+}
+
+}  // namespace
+
+std::string PointedValue(std::string_view valueString, char point) {
+  std::string text(valueString);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsPointAt(text, i)) text[i] = point;
+  }
+  return text;
+}
+
+void ValueHistory::Observe(std::string_view valueString, int selectionStart, int selectionEnd) {
+  if (!states_.empty()) {
+    HistoryState& now = states_[current_];
+    bool same = now.value.size() == valueString.size();
+    for (std::size_t i = 0; same && i < valueString.size(); ++i) {
+      same = IsPointAt(valueString, i) ? now.value[i] == '.' : now.value[i] == valueString[i];
+    }
+    if (same) {
+      now.selectionStart = selectionStart;
+      now.selectionEnd = selectionEnd;
+      return;
+    }
+  }
+  Observe(HistoryState{PointedValue(valueString), selectionStart, selectionEnd});
+}
+
 void ValueHistory::Observe(const HistoryState& shown) {
   if (!states_.empty() && states_[current_].value == shown.value) {
     states_[current_] = shown;

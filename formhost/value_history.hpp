@@ -7,14 +7,19 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <string_view>
 
 namespace tarvex::formhost {
 
 struct HistoryState {
-  std::string value;  // the ValueString with "." for its decimal point
+  std::string value;  // the ValueString with "." for its decimal point (PointedValue)
   int selectionStart = 0;
   int selectionEnd = 0;
 };
+
+// A ValueString with "." for its decimal point, whatever the number's DV: a Mask that changes
+// only DV does not change the value.
+std::string PointedValue(std::string_view valueString, char point = '.');
 
 class ValueHistory {
  public:
@@ -25,6 +30,9 @@ class ValueHistory {
   // (the steps ahead of it are dropped); the same value keeps its step and takes the selection,
   // so that a step back restores the selection the value had before the next change.
   void Observe(const HistoryState& shown);
+  // The same for the ValueString as the control holds it, whatever its decimal point; a value
+  // that did not change costs no copy.
+  void Observe(std::string_view valueString, int selectionStart, int selectionEnd);
   // Makes the state one step back (or forward) current and returns it; null when there is none.
   const HistoryState* Undo();
   const HistoryState* Redo();
