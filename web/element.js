@@ -548,9 +548,8 @@ export class TarvexNumberElement extends HTMLElement {
   }
 
   // Required: a value of zero is missing, as an empty native input is.
-  #validate() {
+  #validate(value = this.value) {
     if (this.#id === 0) return;
-    const value = this.value;
     const missing = this.required && !/[1-9]/.test(value);
     if (this.#customError) {
       this.#internals.setValidity({ customError: true }, this.#customError, this.#input);
@@ -572,12 +571,13 @@ export class TarvexNumberElement extends HTMLElement {
     const start = call('TarvexSelectionStart', 'number', ['number'], [this.#id]);
     const end = call('TarvexSelectionEnd', 'number', ['number'], [this.#id]);
     if (input.selectionStart !== start || input.selectionEnd !== end) input.setSelectionRange(start, end);
+    this._shownText = text;
     const value = get(this.#id, 'ValueString');
     if (value !== this._shownValue) {
       this._shownValue = value;
       this.#internals.setFormValue(value);
       this.#spoken.textContent = call('TarvexSpoken', 'string', ['number'], [this.#id]);
-      this.#validate();
+      this.#validate(value);
     }
   }
 
@@ -586,8 +586,9 @@ export class TarvexNumberElement extends HTMLElement {
       if (this.hasAttribute('digits-before')) this.#reflect('digits-before');
     }
     let detail;
-    if (type === 'valuechange') detail = { value: this.value };
-    else if (type === 'textchange') detail = { text: this.displayText };
+    // The elements were shown anew before their events: what they show is what the control holds.
+    if (type === 'valuechange') detail = { value: this._shownValue };
+    else if (type === 'textchange') detail = { text: this._shownText };
     else if (type === 'overflow') detail = { newValue: text, source: event === 'OverflowKey' ? 'key' : 'code' };
     else detail = { newValue: text, errorPosition: number };
     this.dispatchEvent(new CustomEvent(type, { bubbles: true, composed: true, detail }));
