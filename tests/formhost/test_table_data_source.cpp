@@ -617,6 +617,24 @@ TEST_F(CommaLocaleTable, DecimalsGoThroughTheLocaleSeparator) {
   EXPECT_EQ(other->Real("SELECT Rate FROM Items WHERE rowid = 1"), 0.31);
 }
 
+// The file is the same for every user: a number kept as text has "." as its point, and a control
+// whose point is the user's "," loads it and writes it back through the separator.
+TEST_F(CommaLocaleTable, ANumberInATextColumnKeepsItsPoint) {
+  other->Run("UPDATE Items SET Price = NULL WHERE rowid = 3");
+  Control& price = Bound("Price", "Price", 37, 3);
+  DataSource& data = Open();
+  EXPECT_EQ(price.GetString("ValueString"), "12,345");
+  price.Set("ValueString", std::string("0,4"));
+  ASSERT_TRUE(data.Move(3));  // a NULL: an empty number, written with a point too
+  price.Set("ValueString", std::string("-7,5"));
+  data.Update();
+  EXPECT_EQ(Column("Price", 1), "0.400");
+  EXPECT_EQ(Column("Price", 3), "-7.500");
+  other->Run("UPDATE Items SET Price = 'n/a' WHERE rowid = 2");  // a text that is no number
+  EXPECT_EQ(RaisedError([&] { data.Move(2); }), 28274);
+  EXPECT_EQ(Column("Price", 2), "n/a");
+}
+
 TEST_F(CommaLocaleTable, AnIntegerColumnGetsTheNumberNotTheLocaleText) {
   other->Run("UPDATE Items SET Qty = 7.25 WHERE rowid = 2");
   Control& qty = Bound("Qty", "Qty", 5, 2);
