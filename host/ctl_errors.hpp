@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/rt_state.hpp"
+
 namespace tarvex {
 
 // The control's error codes; the error number is kCtlErrorBase + code.
@@ -47,6 +49,14 @@ enum class CtlError : std::int16_t {
 inline constexpr std::int16_t kCtlErrorBase = 28250;
 inline constexpr std::int16_t kEngineErrorBase = 28100;
 inline constexpr int kCtlErrorCount = 29;  // codes 0 to 28
+
+// The error numbers a host sees for a code of the control and for a failure of the engine.
+inline constexpr std::int16_t CtlErrorNumber(CtlError code) {
+  return static_cast<std::int16_t>(kCtlErrorBase + static_cast<std::int16_t>(code));
+}
+inline constexpr std::int16_t EngineErrorNumber(RtError kind) {
+  return static_cast<std::int16_t>(kEngineErrorBase + RtErrorNumber(kind));
+}
 
 // The host's own number for an invalid property value; the control raises it with an empty
 // text, so the host shows its own.

@@ -12,6 +12,7 @@
 #include "control/tarvexproc.hpp"
 #include "formhost/window_system.hpp"
 #include "host/binding.hpp"
+#include "host/ctl_errors.hpp"
 #include "host/messages.hpp"
 #include "host/model_tables/model_tables.hpp"
 #include "tests/control/fake_host.hpp"
@@ -81,7 +82,7 @@ TEST_F(Frame, WithoutATextBlockTheWindowIsNotCreated) {
   host.recordMissing = true;
   windows.FailGlobalAlloc(false);
   const std::size_t blocks = windows.LiveGlobalBlocks();
-  EXPECT_EQ(Send(WM_NCCREATE, 0, PointerParam(&create)), 28273);
+  EXPECT_EQ(Send(WM_NCCREATE, 0, PointerParam(&create)), CtlErrorNumber(CtlError::HostPointerNull));
   EXPECT_EQ(windows.LiveGlobalBlocks(), blocks);
 }
 

@@ -11,6 +11,7 @@
 #include "control/tarvexproc.hpp"
 #include "formhost/window_system.hpp"
 #include "host/binding.hpp"
+#include "host/ctl_errors.hpp"
 #include "host/messages.hpp"
 #include "host/model_tables/model_tables.hpp"
 #include "tests/control/fake_host.hpp"
@@ -176,7 +177,7 @@ TEST_F(ControlProcedure, HandlersWithoutTheirRecordReportTheHostPointer) {
   host.recordMissing = true;
   for (const Case& c : cases) {
     host.calls.clear();
-    EXPECT_EQ(Send(c.message, c.wordParam, 1), 28273) << c.name;
+    EXPECT_EQ(Send(c.message, c.wordParam, 1), CtlErrorNumber(CtlError::HostPointerNull)) << c.name;
     EXPECT_EQ(host.errorText, "TARVEX Error (28273): Internal VB Pointer is NULL.") << c.name;
     EXPECT_EQ(host.Services(), std::vector<std::string>{"HostSetErrorMessage"}) << c.name;
   }
@@ -215,7 +216,8 @@ TEST_F(ControlProcedure, OverflowErrorIsAnErrorOnlyOnAControlWithANumber) {
     std::int16_t numId;
     std::int32_t result;
   };
-  for (const Case c : {Case{1, 28278}, Case{20, 28278}, Case{0, 0}, Case{-1, 0}}) {
+  constexpr std::int32_t kWithdrawn = CtlErrorNumber(CtlError::OverflowErrorWithdrawn);
+  for (const Case c : {Case{1, kWithdrawn}, Case{20, kWithdrawn}, Case{0, 0}, Case{-1, 0}}) {
     host.record.NumID = c.numId;
     host.record.OverflowError = 0;
     host.errorNumber = 0;

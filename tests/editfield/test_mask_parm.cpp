@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ctl_errors.hpp"
 #include "registry/number_registry.hpp"
 #include "tests/registry/number_form.hpp"
 
@@ -112,7 +113,7 @@ TEST_F(MaskAndParm, AParmStringIsNormalizedUnderItsParmErrorPolicy) {
        "1x5",
        false,
        {},
-       28276,
+       CtlErrorNumber(CtlError::BadParmStringChar),
        "TARVEX Error (28276): Bad ParmString character at position 2."},
       {"event", 1, "1x5", "1x5", false, {"ParmError(1x5,2)"}, 0, ""},
       {"ignore the value", 2, "1x5", "1x5", false, {}, 0, ""},
@@ -142,7 +143,8 @@ TEST_F(MaskAndParm, NoStringAtAllTakesItsOwnPath) {
   EXPECT_EQ(host.HostSendControlMsg(c.handle(), HostMsgSetProperty, model::kPropParmString, 0), 0);
   EXPECT_FALSE(ParmAccepted(1));
   host.Record(c)->Mask = 0;
-  EXPECT_EQ(host.HostSendControlMsg(c.handle(), HostMsgSetProperty, model::kPropMask, 0), 28273);
+  EXPECT_EQ(host.HostSendControlMsg(c.handle(), HostMsgSetProperty, model::kPropMask, 0),
+            CtlErrorNumber(CtlError::HostPointerNull));
 }
 
 TEST_F(MaskAndParm, WithoutANumberBothAreOnlyStored) {
@@ -164,7 +166,8 @@ TEST_F(MaskAndParm, TextsPastTheirBoundAreCut) {
   EXPECT_EQ(c.DisplayText(), "-1.00");
   // A ParmString of 300 digits is refused at its 99th.
   std::string text;
-  EXPECT_EQ(RaisedError([&] { c.Set("ParmString", std::string(300, '3')); }, &text), 28276);
+  EXPECT_EQ(RaisedError([&] { c.Set("ParmString", std::string(300, '3')); }, &text),
+            CtlErrorNumber(CtlError::BadParmStringChar));
   EXPECT_EQ(text, "TARVEX Error (28276): Bad ParmString character at position 99.");
 }
 

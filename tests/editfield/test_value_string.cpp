@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ctl_errors.hpp"
 #include "registry/number_registry.hpp"
 #include "tests/registry/number_form.hpp"
 
@@ -31,7 +32,7 @@ TEST_F(ValueString, BadCharactersFollowTheValueErrorPolicy) {
        "12a",
        "5.00",
        {},
-       28274,
+       CtlErrorNumber(CtlError::BadValueStringChar),
        "TARVEX Error (28274): Bad ValueString character at position 3."},
       {"event", 1, "12a", "5.00", {"ValueError(12a,3)"}, 0, ""},
       {"ignore the value", 2, "12a", "5.00", {}, 0, ""},
@@ -239,7 +240,8 @@ TEST_F(ValueString, TextsPastTheirBoundAreCutNotOverrun) {
   c.Set("DigitsBeforeDP", std::int64_t{37});
   // Only the first 127 characters count; the scan refuses the 99th significant one.
   std::string text;
-  EXPECT_EQ(RaisedError([&] { c.Set("ValueString", std::string(5000, '7')); }, &text), 28274);
+  EXPECT_EQ(RaisedError([&] { c.Set("ValueString", std::string(5000, '7')); }, &text),
+            CtlErrorNumber(CtlError::BadValueStringChar));
   EXPECT_EQ(text, "TARVEX Error (28274): Bad ValueString character at position 99.");
   // Blanks past the bound are never read.
   EXPECT_EQ(RaisedError([&] { c.Set("ValueString", "12" + std::string(300, ' ') + "x"); }), 0);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "formhost/sqlite_table.hpp"
+#include "host/ctl_errors.hpp"
 #include "host/data_access.hpp"
 #include "tests/registry/number_form.hpp"
 
@@ -519,9 +520,11 @@ TEST_F(TableSource, HostileFieldTextsAreRefusedByTheControl) {
   Control& c = Bound("Name", "Name", 5, 0);
   DataSource& data = Open();
   EXPECT_EQ(c.GetString("ValueString"), "4");
-  EXPECT_EQ(RaisedError([&] { data.Next(); }), 28274);  // not a number
-  EXPECT_EQ(c.GetString("ValueString"), "0");           // cleared: it shows nothing of record 2
-  EXPECT_EQ(RaisedError([&] { data.Next(); }), 28274);  // past what a value text holds
+  EXPECT_EQ(RaisedError([&] { data.Next(); }),
+            CtlErrorNumber(CtlError::BadValueStringChar));  // not a number
+  EXPECT_EQ(c.GetString("ValueString"), "0");               // cleared: it shows nothing of record 2
+  EXPECT_EQ(RaisedError([&] { data.Next(); }),
+            CtlErrorNumber(CtlError::BadValueStringChar));  // past what a value text holds
   EXPECT_EQ(c.GetString("ValueString"), "0");
   data.Update();
   EXPECT_EQ(Writes(), "3");  // this test's own three

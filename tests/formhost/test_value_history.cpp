@@ -7,6 +7,7 @@
 
 #include "formhost/form_host.hpp"
 #include "formhost/value_history.hpp"
+#include "host/ctl_errors.hpp"
 #include "host/messages.hpp"
 #include "host/module.hpp"
 #include "tests/formhost/host_test_options.hpp"
@@ -234,7 +235,7 @@ TEST_F(HostHistory, EventCodeMayRemoveTheControlWhileItSteps) {
     Key(c, 'Z');
     ADD_FAILURE() << "no error";
   } catch (const HostRuntimeError& e) {
-    EXPECT_EQ(e.number(), 28273);
+    EXPECT_EQ(e.number(), CtlErrorNumber(CtlError::HostPointerNull));
     EXPECT_EQ(e.detail(), "Price.ValueString");
   }
   EXPECT_EQ(form.Find("Price"), nullptr);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/rt_state.hpp"
+#include "host/ctl_errors.hpp"
 #include "registry/number_registry.hpp"
 #include "tests/registry/number_form.hpp"
 
@@ -148,7 +149,7 @@ TEST_F(NumberProperties, DigitCountsAreClampedAndTheNumberFollowsThem) {
        9,
        2,
        "123.40",
-       28181},
+       EngineErrorNumber(RtError::NumericOverflow)},
       {"integer digits that still hold it", "23.4", {{"DigitsBeforeDP", 2}}, 2, 2, "23.40", 0},
   };
   for (const Case& c : cases) {

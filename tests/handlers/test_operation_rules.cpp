@@ -10,6 +10,7 @@
 
 #include "editfield/edit_state.hpp"
 #include "handlers/operation_dispatch.hpp"
+#include "host/ctl_errors.hpp"
 #include "host/model_tables/model_tables.hpp"
 #include "tests/handlers/operation_form.hpp"
 
@@ -270,7 +271,7 @@ TEST_F(OperationRules, EngineErrorsAreReportedAfterTheDisplayIsRefreshed) {
     if (first != nullptr) target.Set("NumID1", NumIDOf(*first));
     if (second != nullptr) target.Set("NumID2", NumIDOf(*second));
     std::string text;
-    EXPECT_EQ(Run(target, c.operation, &text), 28136);
+    EXPECT_EQ(Run(target, c.operation, &text), EngineErrorNumber(RtError::DivideByZero));
     EXPECT_EQ(text.rfind(c.textStart, 0), 0u) << text;
     EXPECT_EQ(target.GetString("ValueString"), c.valueString);
     EXPECT_EQ(target.DisplayText(), c.valueString);
@@ -299,7 +300,7 @@ TEST_F(OperationRules, ADivideWithRemainderKeepsTheRemainderInTheTargetsSlot) {
 
   // Dividing by zero keeps the dividend as the remainder.
   divisor.Set("ValueString", std::string("0"));
-  EXPECT_EQ(Run(quotient, "divrem12"), 28136);
+  EXPECT_EQ(Run(quotient, "divrem12"), EngineErrorNumber(RtError::DivideByZero));
   EXPECT_EQ(quotient.GetString("ValueString"), "7");
   EXPECT_EQ(Run(rest, "assnrem2"), 0);
   EXPECT_EQ(rest.GetString("ValueString"), "7.50");
@@ -344,7 +345,8 @@ TEST_F(OperationRules, AParmStringMustHaveBeenAccepted) {
   EXPECT_EQ(target.GetString("ValueString"), "3.50");
   // Refused with a message: the same.
   target.Set("ParmError", std::int64_t{0});
-  EXPECT_EQ(RaisedError([&] { target.Set("ParmString", std::string("1;5")); }), 28276);
+  EXPECT_EQ(RaisedError([&] { target.Set("ParmString", std::string("1;5")); }),
+            CtlErrorNumber(CtlError::BadParmStringChar));
   EXPECT_EQ(Run(target, "add"), 28277);
 
   // The number's own decimal character.
