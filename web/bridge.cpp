@@ -223,6 +223,13 @@ EMSCRIPTEN_KEEPALIVE int TarvexPressKey(int id, int virtualKey, int modifiers) {
   });
 }
 
+// One step back or forward through the control's values; 1 when a step was taken.
+EMSCRIPTEN_KEEPALIVE int TarvexHistory(int id, int forward) {
+  bool stepped = false;
+  const int result = Guarded(id, [&](Control& c) { stepped = forward != 0 ? c.Redo() : c.Undo(); });
+  return result != 0 ? -result : (stepped ? 1 : 0);
+}
+
 EMSCRIPTEN_KEEPALIVE const char* TarvexClipboard() {
   if (ThePage().host == nullptr) return Answer(std::string());
   return Answer(ThePage().host->Windows().ClipboardText());

@@ -786,12 +786,23 @@ export class TarvexNumberElement extends HTMLElement {
     });
   }
 
-  // One step back or forward through the values the control showed, as Ctrl+Z and Ctrl+Y.
+  // One step back or forward through the values the control showed, with their selections (as
+  // Ctrl+Z and Ctrl+Y do); false when there was no step to take.
   undo() {
-    this.#press(0x5a, kCtrl);
+    return this.#history(0);
   }
   redo() {
-    this.#press(0x59, kCtrl);
+    return this.#history(1);
+  }
+
+  #history(forward) {
+    let stepped = false;
+    this.#keystrokes(() => {
+      const result = call('TarvexHistory', 'number', ['number', 'number'], [this.#id, forward]);
+      stepped = result === 1;
+      return result < 0 ? -result : 0;
+    });
+    return stepped;
   }
 
   // A property of the control as the accessor of its attribute reads it.

@@ -113,9 +113,9 @@ export class TarvexNumberElement extends HTMLElement {
    * CompareResult; throws TarvexError when the control refuses.
    */
   operation(name: string, first?: TarvexNumberElement | number, second?: TarvexNumberElement | number): boolean;
-  /** Undoes or redoes the person's last edit. */
-  undo(): void;
-  redo(): void;
+  /** One step back or forward through the values shown, as Ctrl+Z and Ctrl+Y; false without one. */
+  undo(): boolean;
+  redo(): boolean;
 
   addEventListener<K extends keyof TarvexNumberEventMap>(
     type: K,
