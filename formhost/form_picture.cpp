@@ -54,6 +54,36 @@ void DrawStroke(cairo_t* cr, const PaintStroke& s) {
   cairo_fill(cr);
 }
 
+// The length of the UTF-8 character at text[i]; 0 when the bytes there are not one.
+std::size_t Utf8Length(const std::string& text, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  const std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x06 ? 2
+                             : (lead >> 4) == 0x0E ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 0;
+  bool whole = lead != 0 && length > 0 && i + length <= text.size() && (length == 1 || lead > 0xC1);
+  for (std::size_t k = 1; whole && k < length; ++k)
+    whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+  return whole ? length : 0;
+}
+
+// The text with each byte that does not start or continue a UTF-8 character as "?".
+std::string ValidUtf8(const std::string& text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (const std::size_t length = Utf8Length(text, i); length > 0) {
+      out.append(text, i, length);
+      i += length;
+    } else {
+      out += '?';
+      ++i;
+    }
+  }
+  return out;
+}
+
 void DrawClient(cairo_t* cr, const WindowPicture& w) {
   const int width = w.client.right - w.client.left;
   const int height = w.client.bottom - w.client.top;
@@ -83,12 +113,17 @@ void DrawClient(cairo_t* cr, const WindowPicture& w) {
   // The font's ascent and descent centred in the cell.
   const double baseline =
       cellTop + (w.cellHeight - (extents.ascent + extents.descent)) / 2.0 + extents.ascent;
-  for (int i = 0; i < count; ++i) {
-    const char glyph[2] = {w.text[static_cast<std::size_t>(i)], '\0'};
+  // A cell to a byte, as the window lays the text out; a character of several UTF-8 bytes is
+  // drawn in the cell of its first.
+  for (int i = 0; i < count;) {
+    const std::size_t at = static_cast<std::size_t>(i);
+    const std::size_t length = Utf8Length(w.text, at);
+    const std::string glyph = length > 0 ? w.text.substr(at, length) : std::string("?");
     const bool selected = selection && i >= selStart && i < selEnd;
     SetColor(cr, selected ? w.highlightText : w.textColor);
     cairo_move_to(cr, left + i * w.cellWidth, baseline);
-    cairo_show_text(cr, glyph);
+    cairo_show_text(cr, glyph.c_str());
+    i += static_cast<int>(std::max<std::size_t>(length, 1));
   }
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
 
@@ -96,6 +131,23 @@ void DrawClient(cairo_t* cr, const WindowPicture& w) {
     const int x = left + std::clamp(w.caret, 0, count) * w.cellWidth;
     FillPixels(cr, std::min(x, width - 1), cellTop, 1, w.cellHeight, w.textColor);
   }
+  cairo_restore(cr);
+}
+
+void DrawLabel(cairo_t* cr, const PictureLabel& label) {
+  constexpr int kCellWidth = 8, kCellHeight = 16;
+  cairo_save(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+  cairo_select_font_face(cr, kPictureFontFace, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, kFontSizeForCell * kCellWidth / 8.0);
+  cairo_font_extents_t extents{};
+  cairo_font_extents(cr, &extents);
+  const double baseline =
+      label.y + (kCellHeight - (extents.ascent + extents.descent)) / 2.0 + extents.ascent;
+  SetColor(cr, label.rgb);
+  cairo_move_to(cr, label.x, baseline);
+  const std::string text = ValidUtf8(label.text);
+  cairo_show_text(cr, text.c_str());
   cairo_restore(cr);
 }
 
@@ -109,10 +161,12 @@ int TextLeft(const WindowPicture& w) {
 }
 
 ReadResult<Picture> RenderWindows(std::span<const WindowPicture> windows, int width, int height,
-                                  std::uint32_t background) {
-  if (width <= 0 || height <= 0 || width > kMaxPictureSide * 4 || height > kMaxPictureSide * 4) {
-    return ReadResult<Picture>{std::nullopt, "a form picture of " + std::to_string(width) + " x " +
-                                                 std::to_string(height) + " pixels"};
+                                  std::uint32_t background, std::span<const PictureLabel> labels) {
+  if (width <= 0 || height <= 0 || width > kMaxFormPictureSide || height > kMaxFormPictureSide) {
+    const std::string side = std::to_string(kMaxFormPictureSide);
+    return ReadResult<Picture>{
+        std::nullopt, "the form is " + std::to_string(width) + " x " + std::to_string(height) +
+                          " pixels, and a picture of a form is 1 to " + side + " pixels each way"};
   }
   // cairo draws straight into the picture: an RGB24 row is 0x00RRGGBB words.
   Picture picture;
@@ -126,6 +180,8 @@ ReadResult<Picture> RenderWindows(std::span<const WindowPicture> windows, int wi
   cairo_t* cr = context.get();
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   FillPixels(cr, 0, 0, width, height, background);
+  for (const PictureLabel& label : labels)
+    DrawLabel(cr, label);
   for (const WindowPicture& w : windows) {
     cairo_save(cr);
     cairo_translate(cr, w.placement.left, w.placement.top);

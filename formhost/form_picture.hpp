@@ -50,8 +50,21 @@ struct WindowPicture {
 // its right edge less the text's width when the text is right-aligned.
 int TextLeft(const WindowPicture& window);
 
-// The form as a picture of width x height pixels: the background, then each window in order.
+// A text drawn on the form itself, its cell's top-left corner at (x, y): a control's name.
+struct PictureLabel {
+  int x = 0;
+  int y = 0;
+  std::string text;       // UTF-8; a byte that is not is drawn as "?"
+  std::uint32_t rgb = 0;  // 0x00BBGGRR
+};
+
+// The widest and tallest picture of a form, in pixels.
+inline constexpr int kMaxFormPictureSide = 4 * kMaxPictureSide;
+
+// The form as a picture of width x height pixels: the background, the labels, then each window
+// in order.
 ReadResult<Picture> RenderWindows(std::span<const WindowPicture> windows, int width, int height,
-                                  std::uint32_t background);
+                                  std::uint32_t background,
+                                  std::span<const PictureLabel> labels = {});
 
 }  // namespace tarvex::formhost

@@ -137,11 +137,12 @@ class Form {
                         FileNaming naming = FileNaming::Path);
 
   // The form as it looks: every control painted anew, drawn on the form's button-face
-  // background, with a margin of kPictureMargin pixels around the controls. This and Snapshot
-  // are in the library tarvex_formhost_picture.
-  ReadResult<Picture> TakePicture();
+  // background, with a margin of kPictureMargin pixels around the controls. With names, each
+  // control's name is written to its left, in a column that moves the controls right. This and
+  // Snapshot are in the library tarvex_formhost_picture.
+  ReadResult<Picture> TakePicture(bool withNames = false);
   // The picture as a PNG file; the reason on failure, empty on success.
-  std::string Snapshot(const std::string& path);
+  std::string Snapshot(const std::string& path, bool withNames = false);
 
  private:
   friend class FormHost;

@@ -3,10 +3,18 @@
 // and the PNG file that holds them. Text pixels are checked by colour and place only: fonts and
 // their smoothing differ between machines.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "formhost/form_host.hpp"
@@ -219,6 +227,142 @@ TEST_F(FormPicture, ASnapshotIsThePictureAsAPngFile) {
             std::string::npos);
 }
 
+TEST_F(FormPicture, NamesGoInAColumnLeftOfTheControls) {
+  Amount();
+  form.AddControl(std::string(40, 'L').c_str());
+  const Picture plain = Take();
+  const auto named = form.TakePicture(true);
+  ASSERT_TRUE(named) << named.error;
+  const Picture& p = *named.value;
+  // A long name is cut to 24 characters ("..." included); the column is that and a space.
+  constexpr int kColumn = 25 * 8;
+  EXPECT_EQ(p.width, plain.width + kColumn);
+  EXPECT_EQ(p.height, plain.height);
+  // The controls are as they were, moved right by the column.
+  for (int y = 0; y < plain.height; ++y) {
+    for (int x = kLeft; x < plain.width; ++x)
+      ASSERT_EQ(p.At(x + kColumn, y), plain.At(x, y)) << x << "," << y;
+  }
+  // Each name is dark text on the form, beside its control's row.
+  const auto darkIn = [&p](int top) {
+    int count = 0;
+    for (int y = top; y < top + kHeight; ++y) {
+      for (int x = kLeft; x < kLeft + kColumn - 8; ++x)
+        count += Dark(p.At(x, y)) ? 1 : 0;
+    }
+    return count;
+  };
+  EXPECT_GT(darkIn(kTop), 20);
+  EXPECT_GT(darkIn(kTop + 32), darkIn(kTop));  // 24 characters against 6
+  for (int y = 0; y < plain.height; ++y)
+    EXPECT_FALSE(Dark(plain.At(kLeft + kWidth + 4, y)));
+}
+
+TEST_F(FormPicture, TextBeyondAsciiIsDrawn) {
+  Control& c = form.AddControl("Euro");
+  c.Set("Mask", std::string("[OB\xE2\x82\xAC ]"));
+  c.Set("ValueString", std::string("12.5"));
+  const auto picture = form.TakePicture(true);
+  ASSERT_TRUE(picture) << picture.error;
+  // A byte that is no UTF-8 character (the middle of one) is drawn as "?".
+  c.Set("Mask", std::string("[OB\xAC ]"));
+  EXPECT_EQ(c.DisplayText(), "\xAC 12.50");
+  const auto stray = form.TakePicture(true);
+  EXPECT_TRUE(stray) << stray.error;
+}
+
+// A folder of its own under the test's temporary folder, removed with everything in it.
+class PngFolder : public ::testing::Test {
+ protected:
+  PngFolder() {
+    std::string pattern = ::testing::TempDir() + "tarvex_png_XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) dir = pattern;
+  }
+  ~PngFolder() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+  static std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  static Picture Small() {
+    Picture p;
+    p.width = 4;
+    p.height = 3;
+    p.pixels.assign(12, 0x123456);
+    return p;
+  }
+  std::size_t Entries() const {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir),
+                                                  std::filesystem::directory_iterator()));
+  }
+  std::string dir;
+};
+
+TEST_F(PngFolder, AnUnwritableDestinationIsNamedWithItsReason) {
+  ASSERT_FALSE(dir.empty());
+  std::ofstream(dir + "/plain") << "x";
+  const std::string longName(300, 'n');
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {dir + "/missing/form.png", "there is no folder " + dir + "/missing"},
+      {dir, "it is a folder"},
+      {dir + "/", "that names a folder"},
+      {dir + "/plain/form.png", dir + "/plain is not a folder"},
+      {dir + "/" + longName + ".png", "the name is 304 characters long, and a file name there"},
+  };
+  for (const Case& k : cases) {
+    const std::string problem = PngDestinationProblem(k.path);
+    EXPECT_EQ(problem.rfind("cannot write " + k.path + ": ", 0), 0u) << problem;
+    EXPECT_NE(problem.find(k.reason), std::string::npos) << problem;
+    // WritePng refuses the same way, and leaves nothing behind.
+    EXPECT_EQ(WritePng(Small(), k.path), problem);
+  }
+  EXPECT_EQ(PngDestinationProblem(""), "cannot write a picture: no file is named");
+  EXPECT_EQ(PngDestinationProblem(dir + "/new.png"), "");
+  EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(PngFolder, AFailedWriteLeavesTheFileThatWasThere) {
+  ASSERT_FALSE(dir.empty());
+  const std::string path = dir + "/keep.png";
+  std::ofstream(path) << "the old picture";
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  // A file size limit fails the write as a full disk would (EFBIG instead of ENOSPC).
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 16;
+  auto* const previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string error = WritePng(Small(), path);
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(error, "cannot write " + path + ": File too large");
+  EXPECT_EQ(Contents(path), "the old picture");
+  EXPECT_EQ(Entries(), 1u);  // no half-written file beside it
+
+  // Written at last: the new picture, with the old file's permissions.
+  ASSERT_EQ(WritePng(Small(), path), "");
+  const auto back = ReadPng(path);
+  ASSERT_TRUE(back) << back.error;
+  EXPECT_EQ(back.value->pixels, Small().pixels);
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(PngFolder, ADeviceIsWrittenInPlaceAndItsErrorNamed) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no writable /dev/full";
+  EXPECT_EQ(PngDestinationProblem("/dev/full"), "");
+  EXPECT_EQ(WritePng(Small(), "/dev/full"), "cannot write /dev/full: No space left on device");
+}
+
 TEST(WindowPictures, AStrokeLeavesOutItsEndPoint) {
   WindowPicture w;
   w.placement = Rect{0, 0, 10, 10};
@@ -233,6 +377,15 @@ TEST(WindowPictures, AStrokeLeavesOutItsEndPoint) {
   EXPECT_EQ(p.At(6, 1), 0xFFFFFFu);  // its end is left out
   EXPECT_EQ(p.At(1, 5), 0xFFFFFFu);
   EXPECT_FALSE(RenderWindows({}, 0, 10, 0));
+}
+
+TEST(WindowPictures, APictureTooLargeSaysTheLimit) {
+  const auto tall = RenderWindows({}, 176, kMaxFormPictureSide + 1, 0);
+  ASSERT_FALSE(tall);
+  EXPECT_EQ(tall.error,
+            "the form is 176 x 4097 pixels, and a picture of a form is 1 to 4096 "
+            "pixels each way");
+  EXPECT_TRUE(RenderWindows({}, kMaxFormPictureSide, kMaxFormPictureSide, 0));
 }
 
 }  // namespace

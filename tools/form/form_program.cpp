@@ -201,10 +201,20 @@ int FormBeeps(lua_State* L, Runner& runner) {
   return 1;
 }
 
+// Whether pictures name the controls: form.labels, true unless the program set it false because
+// it shows names of its own.
+bool PicturesNameControls(lua_State* L) {
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &kFormKey);
+  lua_pushliteral(L, "labels");
+  const bool off = lua_rawget(L, -2) == LUA_TBOOLEAN && lua_toboolean(L, -1) == 0;
+  lua_pop(L, 2);
+  return !off;
+}
+
 int FormSnapshot(lua_State* L, Runner& runner) {
   CheckForm(L, runner);
   const std::string path(CStringArg(L, 2, "file name"));
-  const std::string error = runner.form->Snapshot(path);
+  const std::string error = runner.form->Snapshot(path, PicturesNameControls(L));
   if (!error.empty()) throw ProgramError{"snapshot: " + error};
   return 0;
 }
@@ -778,7 +788,8 @@ int RunFormProgram(std::string_view program, const std::string& programName,
   if (!options.snapshotFile.empty()) {
     // The form as the program leaves it, also when it stopped on an error.
     try {
-      const std::string error = runner.form->Snapshot(options.snapshotFile);
+      const std::string error =
+          runner.form->Snapshot(options.snapshotFile, PicturesNameControls(L));
       if (!error.empty()) {
         report("snapshot: " + error);
         status = kExitProgramError;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "formhost/picture_png.hpp"
 #include "tools/common/tool_options.hpp"
 #include "tools/form/builtin_form.hpp"
 #include "tools/form/form_program.hpp"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
   const tarvex::tools::Tool tool{"tarvex-form", kUsage};
   tarvex::tools::CommandLine args(tool, argc, argv);
   tarvex::formrunner::RunOptions options;
+  bool snapshotGiven = false;
   while (const auto option = args.NextOption()) {
     if (*option == "--design") {
       options.designTime = true;
@@ -87,6 +89,8 @@ int main(int argc, char** argv) {
     } else if (*option == "--snapshot") {
       const auto file = args.OptionValue();
       if (!file) break;
+      if (snapshotGiven) return args.UsageError("--snapshot is given once");
+      snapshotGiven = true;
       options.snapshotFile = *file;
     } else if (*option == "--interactive") {
       options.interactive = true;
@@ -107,6 +111,14 @@ int main(int argc, char** argv) {
     }
   }
   if (args.finished()) return args.status();
+  // The picture's file is checked before the program runs, not found unwritable at its end.
+  if (snapshotGiven) {
+    if (const std::string problem = tarvex::formhost::PngDestinationProblem(options.snapshotFile);
+        !problem.empty()) {
+      std::fprintf(stderr, "tarvex-form: --snapshot: %s\n", problem.c_str());
+      return tarvex::tools::kExitUsage;
+    }
+  }
   if (options.interactive && isatty(STDOUT_FILENO) == 0) {
     std::fprintf(stderr,
                  "tarvex-form: --interactive needs a terminal, and standard output is "

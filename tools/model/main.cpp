@@ -19,7 +19,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: tarvex-model [--host-version 1|2|3] [--markdown]\n"
+    "Usage: tarvex-model [--host-version 1|2|3]\n"
+    "  or:  tarvex-model --markdown\n"
     "  or:  tarvex-model --identity\n"
     "  or:  tarvex-model --pictures DIR\n"
     "  or:  tarvex-model --help | --version\n"
@@ -35,7 +36,8 @@ constexpr const char* kUsage =
     "  --markdown        the property and event reference as Markdown (docs/ holds it)\n"
     "  --identity        the module's name, description and version resource, its toolbox\n"
     "                    pictures and dialogs\n"
-    "  --pictures DIR    writes each toolbox picture to DIR/tarvex-ID.png\n"
+    "  --pictures DIR    writes each toolbox picture to DIR/tarvex-ID.png; DIR must be an\n"
+    "                    existing folder\n"
     "  --help            this text\n"
     "  --version         the program's version\n"
     "\n"
@@ -159,6 +161,13 @@ int main(int argc, char** argv) {
   }
   if ((identity || pictures) && only != 0) {
     return args.UsageError("--identity and --pictures go without --host-version");
+  }
+  if (pictures) {
+    if (pictures->empty()) return args.UsageError("--pictures needs a folder, not \"\"");
+    if (const std::string problem = tarvex::formhost::FolderProblem(*pictures); !problem.empty()) {
+      std::fprintf(stderr, "tarvex-model: --pictures: %s\n", problem.c_str());
+      return tarvex::tools::kExitUsage;
+    }
   }
   if (identity) return PrintIdentity();
   if (pictures) return WritePictures(*pictures);
