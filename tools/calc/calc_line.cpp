@@ -1,5 +1,6 @@
 #include "tools/calc/calc_line.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/array/rt_array.hpp"
@@ -84,7 +85,40 @@ LineResult Refuse(const std::string& why) {
   LineResult r;
   r.inputError = true;
   r.output = "input error: " + why;
+  r.why = why;
   return r;
+}
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  }
+  return true;
+}
+
+// Letters added, left out or changed to make one name the other, in any case; stops counting
+// past limit.
+std::size_t EditDistance(std::string_view a, std::string_view b, std::size_t limit) {
+  if (a.size() > b.size() + limit || b.size() > a.size() + limit) return limit + 1;
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j)
+    row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      const std::size_t change = diagonal + (Upper(a[i - 1]) == Upper(b[j - 1]) ? 0 : 1);
+      row[j] = std::min({above + 1, row[j - 1] + 1, change});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
 }
 
 // Releases every argument of the call on every path out.
@@ -97,6 +131,38 @@ struct CallGuard {
 };
 
 }  // namespace
+
+const Routine* FindRoutineAnyCase(std::string_view name) {
+  if (const Routine* exact = FindRoutine(name)) return exact;
+  int count = 0;
+  const Routine* routines = Routines(&count);
+  for (int i = 0; i < count; ++i) {
+    if (SameIgnoringCase(routines[i].name, name)) return &routines[i];
+  }
+  return nullptr;
+}
+
+std::string ClosestMnemonic(std::string_view name) {
+  constexpr std::size_t kMostEdits = 2;
+  // A name of a few letters is close to too many mnemonics to suggest one.
+  if (name.size() <= kMostEdits || name.size() > 64) return {};
+  int count = 0;
+  const Routine* routines = Routines(&count);
+  // Of two as close, the one of the name's length: a changed letter before one added or lost.
+  std::string best;
+  std::size_t bestScore = 2 * (kMostEdits + 1);
+  for (int i = 0; i < count; ++i) {
+    const std::string_view mnemonic = routines[i].name;
+    const std::size_t d = EditDistance(name, mnemonic, kMostEdits);
+    if (d > kMostEdits) continue;
+    const std::size_t score = 2 * d + (mnemonic.size() == name.size() ? 0 : 1);
+    if (score < bestScore) {
+      bestScore = score;
+      best = mnemonic;
+    }
+  }
+  return best;
+}
 
 LineResult RunCalcLine(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -129,8 +195,14 @@ LineResult RunCalcLine(std::string_view line) {
     }
   }
   if (t == tokens.size()) return Refuse("no routine");
-  const Routine* routine = FindRoutine(tokens[t]);
-  if (routine == nullptr) return Refuse("unknown routine '" + std::string(tokens[t]) + "'");
+  const Routine* routine = FindRoutineAnyCase(tokens[t]);
+  if (routine == nullptr) {
+    std::string why = "unknown routine '" + std::string(tokens[t]) + "'";
+    if (const std::string closest = ClosestMnemonic(tokens[t]); !closest.empty()) {
+      why += " (did you mean " + closest + "?)";
+    }
+    return Refuse(why);
+  }
   const std::size_t given = tokens.size() - t - 1;
   if (given != static_cast<std::size_t>(routine->argCount)) {
     return Refuse(std::string(routine->name) + " takes " + std::to_string(routine->argCount) +
@@ -193,7 +265,9 @@ std::string HelpText() {
       "Every line starts from the engine's start state (LastError 0, Message empty, Depth 0,\n"
       "RoundMode 0, OverflowCheck 1, DefaultFormat 'P'); ovf=, round= and deffmt= set\n"
       "OverflowCheck, RoundMode and DefaultFormat before the call. Blank lines and lines whose\n"
-      "first non-blank character is # are skipped. Arguments come in the routine's own order:\n"
+      "first non-blank character is # are skipped. Mnemonics are matched without regard to\n"
+      "case (nadnn is NADNN), as the control's operation names are. Arguments come in the\n"
+      "routine's own order:\n"
       "\n"
       "  number  F<I>.<P>:<text>  F is P (packed) or Z (zoned), I and P in 0..37, I + P >= 1;\n"
       "                           the text is loaded with NPVCP and '.' under OverflowCheck 1\n"
@@ -229,7 +303,9 @@ std::string HelpText() {
       "from 1, or 0 for a number), ArrayElementSize, the comparators (-1, 0 or 1) and the\n"
       "whole-array tests ArrayAll... (0 or 1); out=\"<text>\" for a text the routine wrote;\n"
       "err=<LastError>; msg=<Message> to the end of the line. A line that cannot be run\n"
-      "prints \"input error: <why>\" and the run goes on. Lines are at most " +
+      "prints \"input error: <why> (line N)\", N counting every line of its file (blank and\n"
+      "comment lines too), standard error gets \"tarvex-calc: FILE:N: <why>\", and the run\n"
+      "goes on; an unknown mnemonic names the closest one. Lines are at most " +
       std::to_string(kMaxLineLength) +
       " characters.\n"
       "\n"

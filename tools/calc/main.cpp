@@ -22,15 +22,22 @@ bool ReadLine(std::FILE* in, std::string* line) {
   return true;
 }
 
-// Runs every line of `in`; true when any line was an input error.
-bool RunStream(std::FILE* in) {
+// Runs every line of `in`, named `name` in messages; true when any line was an input error. An
+// input error's line ends with its line number (the start stays "input error: " for scripts
+// that compare it), and standard error has it as NAME:LINE: why.
+bool RunStream(std::FILE* in, const char* name) {
   bool anyInputError = false;
   std::string line;
-  while (ReadLine(in, &line)) {
+  for (long number = 1; ReadLine(in, &line); ++number) {
     const tarvex::calc::LineResult r = tarvex::calc::RunCalcLine(line);
     if (r.skipped) continue;
-    anyInputError = anyInputError || r.inputError;
     std::fwrite(r.output.data(), 1, r.output.size(), stdout);
+    if (r.inputError) {
+      anyInputError = true;
+      std::fprintf(stdout, " (line %ld)", number);
+      std::fflush(stdout);
+      std::fprintf(stderr, "tarvex-calc: %s:%ld: %s\n", name, number, r.why.c_str());
+    }
     std::fputc('\n', stdout);
   }
   return anyInputError;
@@ -46,17 +53,17 @@ int main(int argc, char** argv) {
   if (args.finished()) return args.status();
 
   const auto files = args.Operands();
-  if (files.empty()) return RunStream(stdin) ? 1 : 0;
+  if (files.empty()) return RunStream(stdin, "standard input") ? 1 : 0;
   bool anyInputError = false;
   for (const char* path : files) {
     if (std::strcmp(path, "-") == 0) {
-      anyInputError = RunStream(stdin) || anyInputError;
+      anyInputError = RunStream(stdin, "standard input") || anyInputError;
       continue;
     }
     std::string why;
     std::FILE* in = tarvex::tools::OpenForReading(path, &why);
     if (in == nullptr) return tarvex::tools::CannotRead(tool, path, why);
-    anyInputError = RunStream(in) || anyInputError;
+    anyInputError = RunStream(in, path) || anyInputError;
     const bool failed = std::ferror(in) != 0;
     const int error = errno;
     std::fclose(in);

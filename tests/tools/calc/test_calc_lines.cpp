@@ -178,5 +178,26 @@ TEST(CalcLines, WholeArraysPrinted) {
       << r.output.substr(0, 200);
 }
 
+// Mnemonics in any case, and the suggestion for a name that is none: a changed letter before an
+// added or lost one, nothing for a name far from every mnemonic or too short to tell.
+TEST(CalcLines, MnemonicsInAnyCaseAndTheClosestOne) {
+  EXPECT_EQ(calc::FindRoutineAnyCase("ncl"), calc::FindRoutine("NCL"));
+  EXPECT_EQ(calc::FindRoutineAnyCase("NaDnN"), calc::FindRoutine("NADNN"));
+  EXPECT_EQ(calc::FindRoutineAnyCase("NCLX"), nullptr);
+  const struct {
+    const char* name;
+    const char* closest;
+  } cases[] = {
+      {"NADDN", "NADNN"}, {"naddn", "NADNN"}, {"nadd", "NADN"},
+      {"NCLL", "NCL"},    {"xyzzyq", ""},     {"NA", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(calc::ClosestMnemonic(c.name), c.closest) << c.name;
+  const calc::LineResult r = calc::RunCalcLine("NADDN P3.0:1 P3.0:1 P3.0:0");
+  EXPECT_TRUE(r.inputError);
+  EXPECT_EQ(r.why, "unknown routine 'NADDN' (did you mean NADNN?)");
+  EXPECT_EQ(r.output, "input error: " + r.why);
+}
+
 }  // namespace
 }  // namespace tarvex::fuzzcheck
