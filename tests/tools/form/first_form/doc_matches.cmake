@@ -1,0 +1,22 @@
+# docs/first-form.md shows each step's program as it is in examples/first-form/ and what it
+# prints as the step's expected output (indented by four spaces). DOC, STEPS and OUTPUTS are
+# paths.
+file(READ ${DOC} doc)
+file(GLOB steps ${STEPS}/*.lua)
+if(NOT steps)
+  message(FATAL_ERROR "no steps in ${STEPS}")
+endif()
+foreach(step ${steps})
+  get_filename_component(name ${step} NAME_WE)
+  file(READ ${step} program)
+  string(FIND "${doc}" "```lua\n${program}```" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${DOC} does not show ${step} as it is")
+  endif()
+  file(READ ${OUTPUTS}/${name}.out output)
+  string(REGEX REPLACE "([^\n]*)\n" "    \\1\n" indented "${output}")
+  string(FIND "${doc}" "${indented}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${DOC} does not show what ${name}.lua prints:\n${indented}")
+  endif()
+endforeach()
