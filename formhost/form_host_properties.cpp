@@ -99,21 +99,25 @@ void FormHost::ProgramSet(Control& control, const PropertyDescription& p,
   // Event code may remove the control during the set: its name is kept while it is there, and
   // the error's subject is made only for an error.
   const std::string controlName{std::string_view{control.name()}};  // a copy: it outlives the set
-  const HostErrorCode result = SetProperty(control.handle(), p.index, argument);
+  Form& form = control.form();
+  const ControlHandle handle = control.handle();
+  const HostErrorCode result = SetProperty(handle, p.index, argument);
   call.Finish();
   if (result != 0) RaiseModuleError(result, PropertySubject(controlName, p));
+  // A control its event code removed has no binding left to change.
+  if (Entry(handle) == nullptr) return;
   // A control given its field while its form's data source has a record loads it at once.
   // The data sources whose record has the field load it; a field no record has is reported
   // by the next move.
   if (dataField) {
     const std::string* field = std::get_if<std::string>(&value);
-    for (const auto& source : control.form().dataSources_) {
-      source->BindingChanged(control.handle(), field != nullptr && source->HasField(*field));
+    for (const auto& source : form.dataSources_) {
+      source->BindingChanged(handle, field != nullptr && source->HasField(*field));
     }
   }
   if (reshapes && !changedBefore) {
-    for (const auto& source : control.form().dataSources_)
-      source->Reshaped(control.handle());
+    for (const auto& source : form.dataSources_)
+      source->Reshaped(handle);
   }
 }
 

@@ -394,6 +394,26 @@ TEST_F(FormHostTest, AControlRemovedByItsOwnClickHandlerIsGoneCleanly) {
   EXPECT_EQ(host.LiveStrings(), 0u);
 }
 
+// The set returns into a control that is gone: what follows it must not reach the control.
+TEST_F(FormHostTest, AControlRemovedByEventCodeDuringASetIsGoneCleanly) {
+  struct Case {
+    const char* property;
+    PropertyValue value;  // each changes the shown text of a new control
+  };
+  const Case cases[] = {
+      {"Mask", std::string("[OB$ ]")},
+      {"DigitsAfterDP", std::int64_t{3}},
+      {"ValueString", std::string("7")},
+  };
+  for (const Case& c : cases) {
+    Control& control = form.AddControl("Tarvex1");
+    control.On("TextChange", [&](EventArgs& args) { form.RemoveControl(args.control()); });
+    control.Set(c.property, c.value);
+    EXPECT_EQ(form.Find("Tarvex1"), nullptr) << c.property;
+    EXPECT_EQ(host.LiveStrings(), 0u) << c.property;
+  }
+}
+
 TEST_F(FormHostTest, ADataSourceAnswersTheBoundControlsRequests) {
   Control& c = form.AddControl("Price");
   c.Set("DataField", std::string("Price"));
