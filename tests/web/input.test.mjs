@@ -77,6 +77,20 @@ async function runStep(page, cdp, step) {
       await cdp.send('Input.insertText', { text: first });
       break;
     }
+    case 'drop': {
+      // Dragged from elsewhere and dropped at the input's left edge: with the text aligned
+      // right, that is before its first character.
+      const box = await page.evaluate(() => {
+        const input = tested.shadowRoot?.querySelector('input') ?? tested.querySelector('input');
+        const r = input.getBoundingClientRect();
+        return { x: r.x + 3, y: r.y + r.height / 2 };
+      });
+      const data = { items: [{ mimeType: 'text/plain', data: first }], dragOperationsMask: 1 };
+      for (const type of ['dragEnter', 'dragOver', 'drop']) {
+        await cdp.send('Input.dispatchDragEvent', { type, ...box, data });
+      }
+      break;
+    }
     default:
       throw new Error(`${step.where}: unknown step ${step.action}`);
   }
