@@ -7,6 +7,18 @@ const fields = document.getElementById('fields');
 
 // config: {prefix, integers, decimals}. Each maker returns {input, set(value), read()}.
 const makers = {
+  // A plain input, which the browser edits itself: the floor under every field's time.
+  async input() {
+    const input = document.createElement('input');
+    fields.append(input);
+    return {
+      input,
+      set: (value) => {
+        input.value = value;
+      },
+      read: () => input.value,
+    };
+  },
   async 'tarvex-number'(config) {
     const element = document.createElement('tarvex-number');
     element.setAttribute('digits-before', String(config.integers));
@@ -104,11 +116,12 @@ window.readField = () => ({
 
 // Key timing. A key's time runs from its keydown reaching the window (before any field's own
 // handler) to the end of the last of its events (keydown, keypress, beforeinput, input, paste,
-// keyup) that changed the input's text or selection; for a key that changes neither, to the
-// end of its last event before keyup.
+// keyup) that changed the input's text; for a key that changes no text (a caret move), to the
+// end of its last event before keyup. Only the text is looked at while timing, since reading
+// the selection would make the browser lay out the page inside the measured time.
 // When `reset` is given, the first key of every `every` keys first resets the field, untimed.
 let timing = null;
-const stateOf = (input) => `${input.value}\u0000${input.selectionStart}\u0000${input.selectionEnd}`;
+const stateOf = (input) => input.value;
 
 window.startTiming = (reset) => {
   timing = { samples: [], reset, keys: 0, start: 0, last: '', changedAt: 0, endedAt: 0 };

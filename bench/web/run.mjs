@@ -158,16 +158,20 @@ async function measureElement(context, server) {
   }));
   const cdp = await context.newCDPSession(page);
   const keys = [...'987654321', ...Array(9).fill('Backspace')];
-  await page.evaluate(() => window.makeField('tarvex-number', { prefix: '$ ', integers: 15, decimals: 2 }));
-  const args = await resetArgs(page, 'tarvex-number', { start: '', at: 'point' });
-  await page.evaluate(([every, a]) => window.startTiming({ every, args: a }), [keys.length, args]);
-  const repeats = Math.ceil(keysPerRow / keys.length);
-  for (let done = 0; done < repeats; done += 50) {
-    await sendKeys(cdp, Array.from({ length: Math.min(50, repeats - done) }, () => keys).flat());
-  }
-  const timing = await page.evaluate(() => window.stopTiming());
+  const timeKeys = async (kind) => {
+    await page.evaluate((k) => window.makeField(k, { prefix: '$ ', integers: 15, decimals: 2 }), kind);
+    const args = await resetArgs(page, kind, { start: '', at: 'point' });
+    await page.evaluate(([every, a]) => window.startTiming({ every, args: a }), [keys.length, args]);
+    const repeats = Math.ceil(keysPerRow / keys.length);
+    for (let done = 0; done < repeats; done += 50) {
+      await sendKeys(cdp, Array.from({ length: Math.min(50, repeats - done) }, () => keys).flat());
+    }
+    return page.evaluate(() => window.stopTiming());
+  };
+  const timing = await timeKeys('tarvex-number');
+  const floor = await timeKeys('input');
   await page.close();
-  return { ready, bytes, timing };
+  return { ready, bytes, timing, floor };
 }
 
 const micro = (ms) => (ms * 1000).toFixed(0);
@@ -209,14 +213,18 @@ lines.push(
   `Written by \`./dev bench\` (bench/web/run.mjs) on ${new Date().toISOString().slice(0, 10)}: headless Chromium ` +
     `${chromiumVersion}, AutoNumeric ${versions.autonumeric}, imask ${versions.imask}, driven by playwright-core ` +
     `${versions['playwright-core']} through the DevTools protocol, ${keysPerRow} keys a row. A key's time runs from ` +
-    'its keydown reaching the window to the end of the last of its events after which the input showed a new text ' +
-    'or selection, measured in the page (cross-origin isolated, so the clock is fine-grained).',
+    'its keydown reaching the window, before any field sees it, to the end of the last of its events that changed ' +
+    "the input's text (for a key that moves only the caret, to the end of its last event before keyup), measured in " +
+    'the page with its clock at full resolution (the page is cross-origin isolated). The keys are sent through the ' +
+    'DevTools protocol as trusted key events; a row repeats its keys, the field set back to its start before each ' +
+    'round (not timed), until the keys are counted.',
   '',
 );
 lines.push('## The element alone', '');
 lines.push('| figure | measured |', '|---|---|');
 lines.push(`| keystroke, median (typing 9 digits into a price and deleting them, ${element.timing.keys} keys) | ${micro(element.timing.median)} µs |`);
 lines.push(`| keystroke, 99th percentile | ${micro(element.timing.p99)} µs |`);
+lines.push(`| the same keys in a plain \`<input>\` (the browser's own editing), median / 99th percentile | ${micro(element.floor.median)} µs / ${micro(element.floor.p99)} µs |`);
 for (const f of element.bytes) lines.push(`| \`${f.path}\`: bytes, gzipped | ${f.bytes} B, ${f.gzipped} B |`);
 lines.push(`| downloaded, gzipped, in all | ${(totalGzipped / 1024).toFixed(1)} KiB |`);
 lines.push(`| first element ready, after the navigation started | ${element.ready.fromStart.toFixed(1)} ms |`);
