@@ -45,14 +45,15 @@ const selections = {
 };
 
 // Each row: a start value ('' an empty field; zero for <tarvex-number>, which always holds a
-// number), the selection, the keys, and the value a person means.
+// number), the selection, the keys, and the value a person means (null where either reading of
+// the key is fair: a key next to a separator deletes across it or steps over it).
 const rows = [
   { name: 'type 1234567 into an empty field', config: price, start: '', at: 'point',
     keys: [...'1234567'], means: '1234567.00' },
   { name: 'Backspace just after a group separator in 1,234,567.89', config: price,
-    start: '1234567.89', at: 'afterSeparator', keys: ['Backspace'], means: '234567.89 or 1234567.89 (caret moved)' },
+    start: '1234567.89', at: 'afterSeparator', keys: ['Backspace'], means: null },
   { name: 'Delete just before a group separator in 1,234,567.89', config: price,
-    start: '1234567.89', at: 'beforeSeparator', keys: ['Delete'], means: '134567.89 or 1234567.89 (caret moved)' },
+    start: '1234567.89', at: 'beforeSeparator', keys: ['Delete'], means: null },
   { name: 'select all of 1,234,567.89, type 5', config: price, start: '1234567.89', at: 'all',
     keys: ['5'], means: '5.00' },
   { name: 'paste "$ -3,013.50" over the whole value', config: price, start: '1234567.89', at: 'all',
@@ -241,6 +242,22 @@ lines.push(
 lines.push('| input | field | shown | caret | value read back | µs per key (median) |', '|---|---|---|---|---|---|');
 for (const r of results) {
   lines.push(`| ${cell(r.row.name)} | ${r.kind} | ${cell(code(r.shown))} | ${r.caret} | ${cell(code(r.value))} | ${micro(r.median)} |`);
+}
+lines.push('');
+
+// Per input: the fastest field, and the fields whose value read back is the number meant.
+const plain = (text) => {
+  let t = text.replace(/^(-?)0+(?=\d)/, '$1');
+  if (t.includes('.')) t = t.replace(/0+$/, '').replace(/\.$/, '');
+  return t === '-0' ? '0' : t;
+};
+lines.push('| input | the number meant | fields that read it back | fastest field (µs per key) |', '|---|---|---|---|');
+for (const row of rows) {
+  const of = results.filter((r) => r.row === row);
+  const fastest = of.reduce((a, b) => (b.median < a.median ? b : a));
+  const right = row.means === null ? 'either reading is fair' :
+    of.filter((r) => plain(r.value) === plain(row.means)).map((r) => r.kind).join(', ') || 'none';
+  lines.push(`| ${cell(row.name)} | ${row.means === null ? '-' : code(row.means)} | ${right} | ${fastest.kind} (${micro(fastest.median)}) |`);
 }
 lines.push('');
 process.stdout.write(lines.join('\n'));
