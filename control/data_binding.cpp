@@ -343,8 +343,12 @@ std::int32_t LoadBoundField(const ControlMessage& message) {
     CopyBounded(field.text(), kValueStringMax, text);
   }
   const ControlHandle bound = block->BoundControl;
+  // A text longer than a value text holds would load cut ("000...01" as 0): refused at the
+  // first character past the bound.
+  const bool cut = !IsFloatFieldType(type) && std::strlen(field.text()) > kValueStringMax;
   const std::int32_t refused =
-      RefusedLoad(host.HostDerefString(name.get()), text, target, fieldDigits);
+      cut ? RaiseCtlErrorAt(CtlError::BadValueStringChar, static_cast<int>(kValueStringMax + 1))
+          : RefusedLoad(host.HostDerefString(name.get()), text, target, fieldDigits);
   if (refused != 0) {
     // The control shows nothing of a record it could not load: it is cleared, as for a NULL.
     const char* cleared = "";

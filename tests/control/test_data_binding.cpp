@@ -370,6 +370,7 @@ TEST_F(Binding, ValuesThatDoNotFitAreRefusedAtTheLoad) {
     int error;
     const char* message;  // the error's text after the control's and the field's names
   };
+  const std::string longZeros = std::string(130, '0') + "1";  // more than a value text holds
   const Row rows[] = {
       {"one integer digit too many", kFieldText, "1234.5", 3, 2, true, 0, "0.00", 6,
        "TARVEX Error (6): field Price holds 4 integer digits, the control 3"},
@@ -389,6 +390,8 @@ TEST_F(Binding, ValuesThatDoNotFitAreRefusedAtTheLoad) {
       {"under ValueError ignore the character", kFieldText, "1x2", 5, 0, true, 3, "12", 0, ""},
       {"under ValueError ignore the character, too wide", kFieldText, "1x23", 2, 0, true, 3, "0", 6,
        "TARVEX Error (6): field Price holds 3 integer digits, the control 2"},
+      {"a text longer than a value text, which would load cut", kFieldText, longZeros.c_str(), 5, 0,
+       true, 3, "0", 28274, "TARVEX Error (28274): Bad ValueString character at position 128."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
