@@ -676,6 +676,7 @@ void StopOnSignal(lua_State* L, lua_Debug*) {
   if (const int signal = TerminalSignalReceived(); signal != 0) {
     luaL_error(L, "stopped by signal %d", signal);
   }
+  if (HandlerInterruptRequested()) luaL_error(L, "interrupted by Ctrl+C");
 }
 
 int Panic(lua_State* L) {
@@ -774,7 +775,12 @@ int RunFormProgram(std::string_view program, const std::string& programName,
       lua_settop(L, 0);
       const std::optional<std::string> failure = RunInteractiveForm(
           runner, programName,
-          [L](const std::function<void()>& action) { return RunGuarded(L, action); }, *terminal);
+          [L](const std::function<void()>& action) {
+            // Ctrl+C stops the program's code that a key started; the form stays up.
+            const HandlerInterruptScope interruptible;
+            return RunGuarded(L, action);
+          },
+          *terminal);
       if (failure) {
         terminal.reset();
         report(*failure);

@@ -39,6 +39,7 @@ constexpr char kUsage[] =
     "  --interactive     once the program's main chunk has built the form, hands it to you\n"
     "                    in the terminal: type into the controls, Tab and Shift+Tab move the\n"
     "                    focus, F1 asks for help, F2 opens the About box (with --design),\n"
+    "                    Ctrl+C stops event code that does not return (the form stays),\n"
     "                    Esc or Ctrl+Q quits; form.interactive tells the program\n"
     "\n"
     "The program sees the global form:\n"
@@ -59,13 +60,18 @@ constexpr char kUsage[] =
     "      the dialog (name, caption, width, height, texts, result) or is nil\n"
     "Event handlers are c:on() functions or globals named Control_Event; they get the event's\n"
     "parameters and return the new values of its by-reference (integer) parameters.\n"
-    "A host error is a Lua error value with the fields number and text.\n"
+    "A host error is a Lua error value with the fields number, text and detail (what it is\n"
+    "about: \"Price.NumID\").\n"
     "\n"
     "A form program has Lua's standard libraries, io and os among them: it is a program you\n"
     "chose to run, with your rights, like a shell script, so run only programs you trust.\n"
     "Code loads as text only (the program, load, loadfile, dofile, require).\n"
     "\n"
-    "Exit status: 0 done, 1 the program stopped on an error, 2 it could not start.\n";
+    "Exit status: 0 done, 1 the program stopped on an error, 2 it could not start.\n"
+    "\n"
+    "Every operation name is listed in operations.md, every property and event in\n"
+    "properties-and-events.md, and a first form is written step by step in first-form.md:\n"
+    "the docs/ folder of the source, installed in share/doc/tarvex/.\n";
 
 bool ReadAll(std::istream& in, std::string* text) {
   std::ostringstream buffer;

@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,8 +19,15 @@ namespace tarvex::formrunner {
 namespace {
 
 volatile std::sig_atomic_t g_signal = 0;
+// While a handler runs, SIGINT interrupts it instead of ending the session.
+volatile std::sig_atomic_t g_handlerRunning = 0;
+volatile std::sig_atomic_t g_handlerInterrupted = 0;
 
 void AskToEnd(int signal) {
+  if (signal == SIGINT && g_handlerRunning != 0) {
+    g_handlerInterrupted = 1;
+    return;
+  }
   g_signal = signal;
 }
 
@@ -201,6 +209,40 @@ std::string TerminalSession::TakeOutput() {
 
 int TerminalSignalReceived() {
   return g_signal;
+}
+
+HandlerInterruptScope::HandlerInterruptScope() {
+  g_handlerInterrupted = 0;
+  g_handlerRunning = 1;
+  if (g_open == nullptr || g_open->terminalIn_ == nullptr) return;
+  fd_ = fileno(g_open->terminalIn_);
+  if (tcgetattr(fd_, &saved_) != 0) {
+    fd_ = -1;
+    return;
+  }
+  // Ctrl+C makes SIGINT; the other keys that would make signals stay plain keys, so that
+  // Ctrl+\ cannot end the process with the terminal still in curses mode.
+  struct termios interruptible = saved_;
+  interruptible.c_lflag |= ISIG;
+  interruptible.c_cc[VINTR] = 0x03;
+  interruptible.c_cc[VQUIT] = _POSIX_VDISABLE;
+  interruptible.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+  interruptible.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+  if (tcsetattr(fd_, TCSANOW, &interruptible) != 0) fd_ = -1;
+}
+
+HandlerInterruptScope::~HandlerInterruptScope() {
+  if (fd_ >= 0) tcsetattr(fd_, TCSANOW, &saved_);
+  g_handlerRunning = 0;
+  g_handlerInterrupted = 0;
+}
+
+bool HandlerInterruptRequested() {
+  if (g_handlerInterrupted == 0) return false;
+  g_handlerInterrupted = 0;
+  return true;
 }
 
 void LeaveTerminalNow() {

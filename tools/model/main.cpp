@@ -15,12 +15,14 @@
 #include "host/module.hpp"
 #include "tools/common/tool_options.hpp"
 #include "tools/model/markdown_reference.hpp"
+#include "tools/model/operations_reference.hpp"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: tarvex-model [--host-version 1|2|3]\n"
     "  or:  tarvex-model --markdown\n"
+    "  or:  tarvex-model --operations\n"
     "  or:  tarvex-model --identity\n"
     "  or:  tarvex-model --pictures DIR\n"
     "  or:  tarvex-model --help | --version\n"
@@ -33,7 +35,10 @@ constexpr const char* kUsage =
     "\n"
     "  --host-version N  only the model a host of version N.0 is given (N = 1, 2 or 3);\n"
     "                    without it all three models are printed, version 1 first\n"
-    "  --markdown        the property and event reference as Markdown (docs/ holds it)\n"
+    "  --markdown        the property and event reference as Markdown\n"
+    "                    (docs/properties-and-events.md)\n"
+    "  --operations      every name Operation takes, with its operands, what it computes\n"
+    "                    and an example, as Markdown (docs/operations.md)\n"
     "  --identity        the module's name, description and version resource, its toolbox\n"
     "                    pictures and dialogs\n"
     "  --pictures DIR    writes each toolbox picture to DIR/tarvex-ID.png; DIR must be an\n"
@@ -42,7 +47,10 @@ constexpr const char* kUsage =
     "  --version         the program's version\n"
     "\n"
     "The output is plain text and the same on every run. Exit status: 0 printed,\n"
-    "1 a model or a picture could not be read or written, 2 bad arguments.\n";
+    "1 a model or a picture could not be read or written, 2 bad arguments.\n"
+    "\n"
+    "docs/properties-and-events.md and docs/operations.md in the source (share/doc/tarvex/\n"
+    "when installed) are the --markdown and --operations output.\n";
 
 // The model a host of that major version learns; null after reporting why it cannot be read.
 std::optional<tarvex::formhost::ModelDescription> Learn(int majorVersion) {
@@ -125,10 +133,15 @@ int main(int argc, char** argv) {
   int only = 0;
   bool markdown = false;
   bool identity = false;
+  bool operations = false;
   std::optional<std::string> pictures;
   while (const auto option = args.NextOption()) {
     if (*option == "--markdown") {
       markdown = true;
+      continue;
+    }
+    if (*option == "--operations") {
+      operations = true;
       continue;
     }
     if (*option == "--identity") {
@@ -154,13 +167,17 @@ int main(int argc, char** argv) {
     return args.UsageError("unexpected argument \"" + std::string(args.Operands()[0]) + "\"");
   }
   if (markdown && only != 0) return args.UsageError("--markdown describes every host version");
-  if (static_cast<int>(markdown) + static_cast<int>(identity) +
+  if (static_cast<int>(markdown) + static_cast<int>(identity) + static_cast<int>(operations) +
           static_cast<int>(pictures.has_value()) >
       1) {
-    return args.UsageError("--markdown, --identity and --pictures go one at a time");
+    return args.UsageError("--markdown, --operations, --identity and --pictures go one at a time");
   }
-  if ((identity || pictures) && only != 0) {
-    return args.UsageError("--identity and --pictures go without --host-version");
+  if ((identity || operations || pictures) && only != 0) {
+    return args.UsageError("--identity, --operations and --pictures go without --host-version");
+  }
+  if (operations) {
+    Print(tarvex::modeltool::OperationsReference());
+    return 0;
   }
   if (pictures) {
     if (pictures->empty()) return args.UsageError("--pictures needs a folder, not \"\"");
