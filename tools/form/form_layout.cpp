@@ -31,7 +31,8 @@ FormLayout LayOutForm(const std::vector<BoxRequest>& requests) {
     BoxPlace& place = layout.places[i];
     if (r.placed) {
       place.row = std::max(r.placed->first, 1) - 1;
-      place.nameColumn = std::max(r.placed->second, 1) - 1;
+      // Column 1 is the first after the focus mark's room, so that the mark stays visible.
+      place.nameColumn = kMarkerColumns + std::max(r.placed->second, 1) - 1;
       place.boxColumn = place.nameColumn + r.nameWidth + 2;
       place.boxWidth = BoxWidthFor(r);
     } else {

@@ -14,7 +14,8 @@ struct BoxRequest {
   int textWidth = 0;  // the display text's terminal columns
   int digitsBeforeDP = 0;
   int digitsAfterDP = 0;
-  std::optional<std::pair<int, int>> placed;  // row and column from 1
+  // Row and column from 1; column 1 is the first after the focus mark's columns.
+  std::optional<std::pair<int, int>> placed;
 };
 
 // Rows and columns from 0, within the form's area. The box holds the text between its frame

@@ -60,10 +60,11 @@ TerminalCommand ForKeyCode(std::uint32_t key) {
   }
   if (key == static_cast<std::uint32_t>(KEY_F(1))) return Action(TerminalAction::Help);
   if (key == static_cast<std::uint32_t>(KEY_F(2))) return Action(TerminalAction::About);
+  // Named from a table: GCC 12 warns falsely about "F" + std::to_string(n) in a Release build.
+  constexpr const char* kFunctionKeys[] = {"F3", "F4", "F5",  "F6",  "F7",
+                                           "F8", "F9", "F10", "F11", "F12"};
   for (int n = 3; n <= 12; ++n) {
-    if (key == static_cast<std::uint32_t>(KEY_F(n))) {
-      return Press("F" + std::to_string(n));
-    }
+    if (key == static_cast<std::uint32_t>(KEY_F(n))) return Press(kFunctionKeys[n - 3]);
   }
   return {};
 }

@@ -98,14 +98,19 @@ TEST(FormLayout, PlacedControlsGoWhereTheProgramSaysAndTheOthersBelow) {
       BoxRequest{4, 7, 5, 2, std::pair{3, 10}},
       BoxRequest{5, 1, 3, 0, std::nullopt},
       BoxRequest{5, 1, 3, 0, std::pair{1, 30}},
+      BoxRequest{5, 1, 3, 0, std::pair{5, 1}},
   });
+  // Columns count from the first after the focus mark's room.
   EXPECT_EQ(layout.places[0].row, 2);
-  EXPECT_EQ(layout.places[0].nameColumn, 9);
-  EXPECT_EQ(layout.places[0].boxColumn, 9 + 4 + 2);
-  EXPECT_EQ(layout.places[1].row, 3);  // below the lowest placed control
+  EXPECT_EQ(layout.places[0].nameColumn, kMarkerColumns + 9);
+  EXPECT_EQ(layout.places[0].boxColumn, kMarkerColumns + 9 + 4 + 2);
+  EXPECT_EQ(layout.places[1].row, 5);  // below the lowest placed control
   EXPECT_EQ(layout.places[2].row, 0);
-  EXPECT_EQ(layout.places[2].nameColumn, 29);
-  EXPECT_EQ(layout.rows, 4);
+  EXPECT_EQ(layout.places[2].nameColumn, kMarkerColumns + 29);
+  // Placed at column 1, a control keeps the room for its focus mark, as the others do.
+  EXPECT_EQ(layout.places[3].row, 4);
+  EXPECT_EQ(layout.places[3].nameColumn, kMarkerColumns);
+  EXPECT_EQ(layout.rows, 6);
 }
 
 struct WidthCase {
