@@ -56,30 +56,28 @@ export class TarvexError extends Error {
   }
 }
 
-// Every Unicode decimal digit (full-width, Arabic-Indic, ...) as its ASCII digit; other
-// characters stay. A digit is found by its place in a run of ten from zero.
-const kDigitZeros = [
-  0x0660, 0x06f0, 0x07c0, 0x0966, 0x09e6, 0x0a66, 0x0ae6, 0x0b66, 0x0be6, 0x0c66, 0x0ce6, 0x0d66,
-  0x0de6, 0x0e50, 0x0ed0, 0x0f20, 0x1040, 0x1090, 0x17e0, 0x1810, 0x1946, 0x19d0, 0x1a80, 0x1a90,
-  0x1b50, 0x1bb0, 0x1c40, 0x1c50, 0xa620, 0xa8d0, 0xa900, 0xa9d0, 0xa9f0, 0xaa50, 0xabf0, 0xff10,
-];
+// Every Unicode decimal digit (full-width, Arabic-Indic, Devanagari, mathematical, ...) as its
+// ASCII digit; other characters stay. Decimal digits come in runs of ten from zero, so a digit's
+// value is its distance from the start of its run of digits, modulo ten.
+const kDecimalDigit = /\p{Nd}/u;
 export function asciiDigits(text) {
   let out = '';
   for (const ch of text) {
     const code = ch.codePointAt(0);
     let mapped = ch;
-    if (code >= 0x0660) {
-      for (const zero of kDigitZeros) {
-        if (code >= zero && code < zero + 10) {
-          mapped = String.fromCharCode(0x30 + code - zero);
-          break;
-        }
-      }
+    if (code > 0x7f && kDecimalDigit.test(ch)) {
+      let start = code;
+      while (kDecimalDigit.test(String.fromCodePoint(start - 1))) start--;
+      mapped = String.fromCharCode(0x30 + ((code - start) % 10));
+    } else if (code === 0xff0d || code === 0x2212) {
       // Full-width signs and points, as a numeric keypad of an East Asian IME types them.
-      if (code === 0xff0d || code === 0x2212) mapped = '-';
-      else if (code === 0xff0b) mapped = '+';
-      else if (code === 0xff0e) mapped = '.';
-      else if (code === 0xff0c) mapped = ',';
+      mapped = '-';
+    } else if (code === 0xff0b) {
+      mapped = '+';
+    } else if (code === 0xff0e || code === 0x066b) {
+      mapped = '.'; // also the Arabic decimal separator
+    } else if (code === 0xff0c || code === 0x066c) {
+      mapped = ','; // also the Arabic thousands separator
     }
     out += mapped;
   }
@@ -646,7 +644,7 @@ export class TarvexNumberElement extends HTMLElement {
 
   #paste(text) {
     this.#keystrokes(() => {
-      const taken = call('TarvexSetClipboard', 'number', ['string'], [text]);
+      const taken = call('TarvexSetClipboard', 'number', ['string'], [asciiDigits(text)]);
       if (taken !== 0) return taken;
       return call('TarvexPressKey', 'number', ['number', 'number', 'number'], [this.#id, 0x56, kCtrl]);
     });
