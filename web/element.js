@@ -212,7 +212,7 @@ export class TarvexNumberElement extends HTMLElement {
   #input;
   #spoken;
   #id = 0;
-  #pending = []; // [attribute or null, value] set before the control exists
+  #pending = []; // [null, value]: values set before the control exists
   #ready;
   #resolveReady;
   #reflecting = false;
@@ -293,22 +293,20 @@ export class TarvexNumberElement extends HTMLElement {
       }
       this.#id = id;
       page.views.set(id, new Set([this]));
+      // An attribute the control refuses is reported, and the others still apply.
       run(() => {
         for (const [attribute] of kProperties) {
-          if (this.hasAttribute(attribute)) this.#apply(attribute, this.getAttribute(attribute));
+          if (this.hasAttribute(attribute)) this.#guard(() => this.#apply(attribute, this.getAttribute(attribute)));
         }
-        if (this.hasAttribute('value')) this.#setValue(this.getAttribute('value'), false);
+        if (this.hasAttribute('value')) this.#guard(() => this.#setValue(this.getAttribute('value'), false));
       }, id);
     }
     this._numId = Number(get(this.#id, 'NumID'));
     const pending = this.#pending;
     this.#pending = [];
     run(() => {
-      for (const [attribute, value] of pending) {
-        if (attribute === null) this.#setValue(value, true);
-        else this.#apply(attribute, value);
-      }
-      if (this.disabled) this.#enable(false);
+      for (const [, value] of pending) this.#guard(() => this.#setValue(value, true));
+      if (this.disabled) this.#guard(() => this.#enable(false));
     }, this.#id);
     this.#label();
     this.#resolveReady();
@@ -353,10 +351,8 @@ export class TarvexNumberElement extends HTMLElement {
       return;
     }
     if (name === 'value' || name === 'num-id' || value === null) return;
-    if (this.#id === 0) {
-      this.#pending.push([name, value]);
-      return;
-    }
+    // Before the element has its number, the attributes are read when it gets it.
+    if (this.#id === 0) return;
     this.#guard(() => run(() => this.#apply(name, value), this.#id));
   }
 
