@@ -237,6 +237,30 @@ void AddEngineTextRows() {
   }
 }
 
+// The floor under every row: two operands' packed bytes read and a target's written, with
+// nothing computed between (each target byte the two operand bytes combined).
+void AddFloorRows() {
+  for (const Shape& s : kShapes) {
+    AddRow(Name("bytes_only", s, "engine"), [s] {
+      auto a = std::make_shared<EngineNumbers>(MakeEngine('P', s, Operands(s, 2, 0, 9)));
+      auto b = std::make_shared<EngineNumbers>(MakeEngine('P', s, Operands(s, 3, 0, 9)));
+      auto t = std::make_shared<EngineNumber>('P', s, Operand{std::string(s.TotLen(), '0'), false});
+      return Body{[a, b, t] {
+                    const int size = NumStorageSize(&t->n);
+                    for (int v = 0; v < kValues; ++v) {
+                      const std::uint8_t* x = (*a)[static_cast<std::size_t>(v)]->n.Storage;
+                      const std::uint8_t* y = (*b)[static_cast<std::size_t>(v)]->n.Storage;
+                      for (int i = 0; i < size; ++i)
+                        t->n.Storage[i] = static_cast<std::uint8_t>(x[i] ^ y[i]);
+                      benchmark::ClobberMemory();
+                    }
+                    benchmark::DoNotOptimize(t->n.Storage[0]);
+                  },
+                  kValues};
+    });
+  }
+}
+
 // A host with one form and one control on it, kept alive by the row's body.
 struct PriceControl {
   formhost::FormHost host{TarvexModuleImage()};
@@ -568,6 +592,7 @@ void RegisterAll() {
   AddEngineRows('P', "");
   AddEngineRows('Z', "_zoned");
   AddEngineTextRows();
+  AddFloorRows();
   AddCommitRow();
   AddKeystrokeRow();
 #ifdef TARVEX_HAVE_MPDEC

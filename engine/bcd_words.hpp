@@ -70,7 +70,7 @@ inline std::uint64_t NibblesToBytes(std::uint32_t n) {
 }
 
 // Keeps the low n nibbles of a word (n in 0..16).
-inline std::uint64_t LowNibbles(std::uint64_t x, int n) {
+[[gnu::always_inline]] inline std::uint64_t LowNibbles(std::uint64_t x, int n) {
   return n >= 16 ? x : n <= 0 ? 0 : x & (~0ULL >> (64 - 4 * n));
 }
 

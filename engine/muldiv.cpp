@@ -178,9 +178,10 @@ template <class... Numbers>
 
 // *kept = q, plus one when the rounding rounds up on the remainder r left by dividing by d;
 // false when that exceeds 128 bits.
-[[gnu::always_inline]] inline bool RoundQuotient(Uint128 q, Uint128 r, Uint128 d, Rounding rounding,
-                                                 Uint128* kept) {
-  if (RoundsUp(rounding, DroppedPart::Remainder(r, d))) {
+template <class Remainder>
+[[gnu::always_inline]] inline bool RoundQuotient(Uint128 q, Remainder r, Remainder d,
+                                                 Rounding rounding, Uint128* kept) {
+  if (rounding == Rounding::kHalfUp && RoundsUp(rounding, DroppedPart::Remainder(r, d))) {
     if (q == ~Uint128{0}) return false;
     ++q;
   }
@@ -192,7 +193,10 @@ template <class... Numbers>
 [[gnu::always_inline]] inline bool DivideRounded(const Uint256& n, Uint128 d, Rounding rounding,
                                                  Uint128* kept) {
   Uint128 q, r;
-  return words::Divide(n, d, &q, &r) && RoundQuotient(q, r, d, rounding, kept);
+  if (!words::Divide(n, d, &q, &r)) return false;
+  // A divisor of one limb leaves a remainder of one: rounded in 64 bits.
+  if (words::High(d) == 0) return RoundQuotient(q, words::Low(r), words::Low(d), rounding, kept);
+  return RoundQuotient(q, r, d, rounding, kept);
 }
 
 // DivideRounded by 10^k (1 <= k <= 38): by multiplications when 10^k fits a limb.
@@ -203,7 +207,7 @@ template <class... Numbers>
   Uint128 q;
   std::uint64_t r;
   return words::DivideByPowerOfTen(n, k, &q, &r) &&
-         RoundQuotient(q, r, words::kPowersOfTen128[k], rounding, kept);
+         RoundQuotient(q, r, static_cast<std::uint64_t>(words::kPowersOfTen128[k]), rounding, kept);
 }
 
 // *scaled = v * 10^shift when that FitsDigits for `tot`.
@@ -216,6 +220,102 @@ bool ScaleUp(Uint128 v, int shift, int tot, Uint128* scaled) {
   if (room <= 0 || v >= words::kPowersOfTen128[room]) return false;
   *scaled = v * words::kPowersOfTen128[shift];
   return true;
+}
+
+// Which formats the numbers of an everyday multiply have: the ways for all packed and all zoned
+// read and write without asking each number.
+enum class Formats { kPacked, kZoned, kMixed };
+
+// The value of a number that IsOneWordNumber; false for a nibble the binary ways leave to the
+// others.
+template <Formats kFormats>
+[[gnu::always_inline]] inline bool ReadOneWord(const RtObject& n, std::uint64_t* value,
+                                               bool* negative) {
+  if (kFormats == Formats::kPacked || (kFormats == Formats::kMixed && IsPacked(&n))) {
+    std::uint64_t digits;
+    if (!words::ReadPackedWord(n, &digits, negative)) return false;
+    *value = words::BcdWordToBinary(digits);
+    return true;
+  }
+  BinaryOperand operand;
+  if (!ReadZonedBinary(n, &operand)) return false;
+  *value = words::Low(operand.magnitude);
+  *negative = operand.negative;
+  return true;
+}
+
+// The everyday shapes: a, b and t IsOneWordNumber, with a product that fits a machine word once
+// its dropped digits are gone. MultiplyInBinary's result in 64-bit arithmetic, without its ways
+// for wider numbers: the digits of each operand in one word, the product in one multiplication,
+// the dropped digits in one division, the result in one word. It raises nothing. False, with t
+// untouched, for a nibble the binary ways leave to the others or a result beyond that (the wider
+// ways then decide). Works on copies of the headers, which stores into the blocks cannot change.
+template <Formats kFormats>
+[[gnu::always_inline]] inline bool MultiplyOneWord(const RtObject& a, const RtObject& b,
+                                                   const RtObject& t, Rounding rounding) {
+  std::uint64_t xa, xb;
+  bool na, nb;
+  if (!ReadOneWord<kFormats>(a, &xa, &na) || !ReadOneWord<kFormats>(b, &xb, &nb)) return false;
+  // Below 10^15 each, so the product is below 10^30.
+  const Uint128 product = static_cast<Uint128>(xa) * xb;
+  if (words::High(product) != 0) return false;
+  const std::uint64_t p = words::Low(product);
+  const int tot = TotLen(&t);
+  const int drop = a.Precision + b.Precision - t.Precision;  // product digits right of t
+  std::uint64_t kept;
+  if (drop > 0) {
+    if (drop > words::kMaxPowerOfTen64) return false;
+    const auto unit = static_cast<std::uint64_t>(words::kPowersOfTen128[drop]);
+    kept = p / unit;
+    if (RoundsUp(rounding, DroppedPart::Remainder(p % unit, unit))) ++kept;
+  } else {
+    const int room = tot + drop;  // digits the product may have
+    if (p != 0 && (room <= 0 || p >= static_cast<std::uint64_t>(words::kPowersOfTen128[room]))) {
+      return false;
+    }
+    kept = p * static_cast<std::uint64_t>(words::kPowersOfTen128[-drop]);
+  }
+  if (kept >= static_cast<std::uint64_t>(words::kPowersOfTen128[tot])) return false;
+  const std::uint8_t sign = kept == 0 || na == nb ? kSignPositive : kSignNegative;
+  if (kFormats == Formats::kZoned || (kFormats == Formats::kMixed && IsZoned(&t))) {
+    WriteZonedBinary(t, kept, sign);
+    return true;
+  }
+  const std::uint64_t digits = kept < words::kTenTo8
+                                   ? words::BinaryToBcd(static_cast<std::uint32_t>(kept))
+                                   : words::BinaryToBcdWord(kept);
+  words::StoreBigEndianPart(t.Storage, 0, tot / 2 + 1, (digits << 4) | sign);
+  return true;
+}
+
+// A packed or zoned number with storage and 1 to 15 digits, whose value fits a machine word.
+[[gnu::always_inline]] inline bool IsOneWordNumber(const RtObject& n) {
+  constexpr std::uint8_t kNeitherFormat = 0x80;
+  const int tot = n.IntLen + n.Precision;
+  return (n.Flags & kNeitherFormat) == 0 && (n.IntLen | n.Precision) >= 0 &&
+         static_cast<unsigned>(tot - 1) < words::DecimalWords<1>::kDigits - 1 &&
+         n.Storage != nullptr;
+}
+
+// MultiplyOneWord on a, b and t when they all IsOneWordNumber and t takes the result directly
+// (no decimals of a or b beyond t's).
+[[gnu::always_inline]] inline bool MultiplyEverydayShapes(const RtObject* a, const RtObject* b,
+                                                          const RtObject* t, Rounding rounding) {
+  // The target first: a wider one turns the others away soonest.
+  if (t == nullptr || a == nullptr || b == nullptr) return false;
+  const RtObject tv = *t;
+  if (!IsOneWordNumber(tv)) [[unlikely]]
+    return false;
+  const RtObject av = *a, bv = *b;
+  if (!IsOneWordNumber(av) || !IsOneWordNumber(bv) || tv.Precision < av.Precision ||
+      tv.Precision < bv.Precision) {
+    return false;
+  }
+  const std::uint8_t zoned = av.Flags & bv.Flags & tv.Flags & rtflags::kFormatZoned;
+  const std::uint8_t any = (av.Flags | bv.Flags | tv.Flags) & rtflags::kFormatZoned;
+  if (any == 0) return MultiplyOneWord<Formats::kPacked>(av, bv, tv, rounding);
+  if (zoned != 0) return MultiplyOneWord<Formats::kZoned>(av, bv, tv, rounding);
+  return MultiplyOneWord<Formats::kMixed>(av, bv, tv, rounding);
 }
 
 // t := a * b in binary, for a, b and t which HasDigits: the exact product truncated, or rounded
@@ -303,11 +403,23 @@ bool DivideWithRemainderInBinary(const RtObject* a, const RtObject* b, RtObject*
   return true;
 }
 
-// t := t * x with that rounding.
-RtObject* MultiplyInPlace(const char* mnemonic, Rounding rounding, const RtObject* x, RtObject* t) {
+// t := t * x with that rounding, for operands of every shape. Kept out of line so that the
+// way for the everyday shapes stays short.
+[[gnu::noinline]] RtObject* MultiplyInPlaceAnyShape(const char* mnemonic, Rounding rounding,
+                                                    const RtObject* x, RtObject* t) {
   OperationScope op(mnemonic);
   if (AllHaveDigits(t, x) && MultiplyInBinary(t, x, t, rounding)) return t;
   return InPlaceWithMode(mnemonic, rounding, NMPN, x, t);
+}
+
+// t := t * x with that rounding. The everyday way raises nothing.
+[[gnu::always_inline]] inline RtObject* MultiplyInPlace(const char* mnemonic, Rounding rounding,
+                                                        const RtObject* x, RtObject* t) {
+  if (MultiplyEverydayShapes(t, x, t, rounding)) {
+    PassQuietOperation();
+    return t;
+  }
+  return MultiplyInPlaceAnyShape(mnemonic, rounding, x, t);
 }
 
 // With t having the most decimals, the widest temporary of a three-operand form has t's
@@ -317,15 +429,28 @@ bool TakesResultDirectly(const RtObject* a, const RtObject* b, const RtObject* t
   return t->Precision >= a->Precision && t->Precision >= b->Precision;
 }
 
-// t := a * b with that rounding.
-RtObject* MultiplyInto(const char* mnemonic, Rounding rounding, const RtObject* a,
-                       const RtObject* b, RtObject* t) {
+// t := a * b with that rounding, for operands of every shape. Kept out of line so that the way
+// for the everyday shapes stays short.
+[[gnu::noinline]] RtObject* MultiplyIntoAnyShape(const char* mnemonic, Rounding rounding,
+                                                 const RtObject* a, const RtObject* b,
+                                                 RtObject* t) {
   OperationScope op(mnemonic);
   if (TakesResultDirectly(a, b, t) && AllHaveDigits(a, b, t) &&
       MultiplyInBinary(a, b, t, rounding)) {
     return t;
   }
   return ThroughWidestTemporary(mnemonic, rounding, NMPN, NASN, a, b, t);
+}
+
+// t := a * b with that rounding. The everyday way raises nothing.
+[[gnu::always_inline]] inline RtObject* MultiplyInto(const char* mnemonic, Rounding rounding,
+                                                     const RtObject* a, const RtObject* b,
+                                                     RtObject* t) {
+  if (MultiplyEverydayShapes(a, b, t, rounding)) {
+    PassQuietOperation();
+    return t;
+  }
+  return MultiplyIntoAnyShape(mnemonic, rounding, a, b, t);
 }
 
 // t := a / b with that rounding.
@@ -340,7 +465,8 @@ RtObject* DivideInto(const char* mnemonic, Rounding rounding, const RtObject* a,
 
 // The routines of the table that multiply or divide under a rounding of their own.
 template <RoutineShape kShape, RoutineOperation kOperation, class... Numbers>
-RtObject* RunVariant(const char* mnemonic, Rounding rounding, Numbers... numbers) {
+[[gnu::always_inline]] inline RtObject* RunVariant(const char* mnemonic, Rounding rounding,
+                                                   Numbers... numbers) {
   constexpr bool kInPlace = kShape == RoutineShape::InPlace;
   if constexpr (kOperation == RoutineOperation::Multiply) {
     if constexpr (kInPlace) {
@@ -362,9 +488,14 @@ RtObject* RunVariant(const char* mnemonic, Rounding rounding, Numbers... numbers
 // any product digit left of the window (even with a zero window) refuses the result and t is
 // unchanged.
 RtObject* NMPN(const RtObject* x, RtObject* t) {
+  const Rounding rounding = CurrentRounding();
+  if (MultiplyEverydayShapes(t, x, t, rounding)) {
+    PassQuietOperation();
+    return t;
+  }
   OperationScope op("NMPN");
   if (!OperandsHaveDigits(t, x)) return t;
-  if (MultiplyInBinary(t, x, t, CurrentRounding())) return t;
+  if (MultiplyInBinary(t, x, t, rounding)) return t;
   const bool done =
       TotLen(t) <= kMaxWordFactor && TotLen(x) <= kMaxWordFactor &&
       words::WithWordsFor(TotLen(t) + TotLen(x) + 1, [&](auto words) {

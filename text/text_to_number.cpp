@@ -206,12 +206,17 @@ struct IntegerPart {
 
 // ---- The load ------------------------------------------------------------------------------
 
-// Copies n characters eight at a time, reading and writing up to seven more, into [to, end).
-void CopyInWords(char* to, const char* end, const char* from, int n) {
-  assert(n <= end - to && "room for the characters, less the slack");
-  for (int i = 0; i < n && end - (to + i) >= 8; i += 8)
+// Copies n characters eight at a time, reading and writing up to seven more, all within [to,
+// end). GCC cannot follow n's bound through the callers and warns of writes past the row in the
+// plain Release build; the assert states the bound.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+void CopyInWords(char* to, [[maybe_unused]] const char* end, const char* from, int n) {
+  assert(n + 7 <= end - to && "room for the characters and the slack of the last word");
+  for (int i = 0; i < n; i += 8)
     std::memcpy(to + i, from + i, 8);
 }
+#pragma GCC diagnostic pop
 
 // The digits p[0 .. count) as BCD, p[count - 1] the units; count is at most 16 * W.
 template <int W>
@@ -252,8 +257,8 @@ void LoadWordWide(const ScannedText& s, Rounding rounding, RtObject* value) {
     const char* const end = row + sizeof row;
     CopyInWords(digits, end, s.integer + (integerDigits - keptInteger), keptInteger);
     CopyInWords(digits + keptInteger, end, s.fraction, keptFraction);
-    for (int i = keptInteger + keptFraction; i < keptInteger + decimals && end - (digits + i) >= 8;
-         i += 8)
+    assert(keptInteger + decimals + 7 <= end - digits && "the digits fit the row");
+    for (int i = keptInteger + keptFraction; i < keptInteger + decimals; i += 8)
       std::memset(digits + i, '0', 8);
     exact = DigitRun<W>(digits, keptInteger + decimals);
   }
