@@ -125,13 +125,15 @@ def breakdown(binary, row, iterations=4000, top=6):
         ops = re.search(r"ops (\d+)", r.stdout)
         if r.returncode != 0 or not ops or not os.path.exists(out):
             return []
-        annotated = subprocess.run(["callgrind_annotate", "--inclusive=no", out],
+        annotated = subprocess.run(["callgrind_annotate", "--inclusive=no", "--auto=no", out],
                                    capture_output=True, text=True).stdout
     per_file = collections.Counter()
     line = re.compile(r"^\s*([\d,]+)\s+\([^)]*\)\s+(\S[^:]*):")
     for text in annotated.splitlines():
+        if "=>" in text:
+            continue
         m = line.match(text)
-        if not m or "/elf/" in m.group(2) or m.group(2).startswith("???"):
+        if not m or m.group(2).startswith(("./", "???")):
             continue
         name = re.sub(r"^.*/(engine|text|host|editfield|registry|handlers|control|formhost)/",
                       r"\1/", m.group(2))

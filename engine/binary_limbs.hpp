@@ -42,9 +42,17 @@ struct Limbs {
   return (x & 0xFFFFFFFFULL) + (x >> 32) * 10000;
 }
 
-// Eight digits (a value below 10^8) to BCD.
+// Eight digits (a value below 10^8) to BCD: as BinaryToDigitBytes down to a value below 100 in
+// each 16-bit lane, whose two digits then make one BCD byte there, the four bytes then packed.
 [[gnu::always_inline]] inline std::uint32_t BinaryToBcd(std::uint32_t v) {
-  return BytesToNibbles(BinaryToDigitBytes(v));
+  assert(v < kTenTo8 && "eight digits");
+  std::uint64_t y = (static_cast<std::uint64_t>(v / 10000) << 32) | (v % 10000);
+  std::uint64_t q = ((y * 5243) >> 19) & 0x0000007F0000007FULL;
+  y = (q << 16) | (y - q * 100);
+  q = ((y * 103) >> 10) & 0x000F000F000F000FULL;
+  y = (q << 4) | (y - q * 10);
+  y = (y | (y >> 8)) & 0x0000FFFF0000FFFFULL;
+  return static_cast<std::uint32_t>(y | (y >> 16));
 }
 
 // Sixteen BCD digits to their value, and back (v below 10^16).

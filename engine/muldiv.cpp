@@ -372,8 +372,8 @@ template <Formats kFormats>
 // digits and D = b's digits scaled to one unit of q's last place times b (`up` and `down`
 // digits). False, with q and r untouched, when they are not WithinBinaryReach, a nibble is odd,
 // b is zero, N or D do not fit 256 and 128 bits, or q or r do not fit.
-bool DivideWithRemainderInBinary(const RtObject* a, const RtObject* b, RtObject* r, RtObject* q,
-                                 int up, int down) {
+[[gnu::noinline]] bool DivideWithRemainderInBinary(const RtObject* a, const RtObject* b,
+                                                   RtObject* r, RtObject* q, int up, int down) {
   if (!WithinBinaryReach(a, b, q) || !WithinBinaryReach(a, b, r) ||
       TotLen(b) + down > words::kMaxPowerOfTen128 || up > words::kMaxPowerOfTen128) {
     return false;
@@ -412,12 +412,25 @@ bool DivideWithRemainderInBinary(const RtObject* a, const RtObject* b, RtObject*
   return InPlaceWithMode(mnemonic, rounding, NMPN, x, t);
 }
 
-// t := t * x with that rounding. The everyday way raises nothing.
-[[gnu::always_inline]] inline RtObject* MultiplyInPlace(const char* mnemonic, Rounding rounding,
-                                                        const RtObject* x, RtObject* t) {
-  if (MultiplyEverydayShapes(t, x, t, rounding)) {
+// MultiplyInPlace once t IsOneWordNumber, for each rounding. The everyday way raises nothing.
+template <Rounding kRounding>
+[[gnu::noinline]] RtObject* MultiplyInPlaceOneWord(const char* mnemonic, const RtObject* x,
+                                                   RtObject* t) {
+  if (MultiplyEverydayShapes(t, x, t, kRounding)) {
     PassQuietOperation();
     return t;
+  }
+  return MultiplyInPlaceAnyShape(mnemonic, kRounding, x, t);
+}
+
+// t := t * x with that rounding. The target alone picks the way, so that a wider one pays a
+// test or two for the everyday way.
+[[gnu::always_inline]] inline RtObject* MultiplyInPlace(const char* mnemonic, Rounding rounding,
+                                                        const RtObject* x, RtObject* t) {
+  if (t != nullptr && IsOneWordNumber(*t)) {
+    return rounding == Rounding::kHalfUp
+               ? MultiplyInPlaceOneWord<Rounding::kHalfUp>(mnemonic, x, t)
+               : MultiplyInPlaceOneWord<Rounding::kTruncate>(mnemonic, x, t);
   }
   return MultiplyInPlaceAnyShape(mnemonic, rounding, x, t);
 }
@@ -442,13 +455,25 @@ bool TakesResultDirectly(const RtObject* a, const RtObject* b, const RtObject* t
   return ThroughWidestTemporary(mnemonic, rounding, NMPN, NASN, a, b, t);
 }
 
-// t := a * b with that rounding. The everyday way raises nothing.
+// MultiplyInto once t IsOneWordNumber, for each rounding. The everyday way raises nothing.
+template <Rounding kRounding>
+[[gnu::noinline]] RtObject* MultiplyIntoOneWord(const char* mnemonic, const RtObject* a,
+                                                const RtObject* b, RtObject* t) {
+  if (MultiplyEverydayShapes(a, b, t, kRounding)) {
+    PassQuietOperation();
+    return t;
+  }
+  return MultiplyIntoAnyShape(mnemonic, kRounding, a, b, t);
+}
+
+// t := a * b with that rounding; the target picks the way, as in MultiplyInPlace.
 [[gnu::always_inline]] inline RtObject* MultiplyInto(const char* mnemonic, Rounding rounding,
                                                      const RtObject* a, const RtObject* b,
                                                      RtObject* t) {
-  if (MultiplyEverydayShapes(a, b, t, rounding)) {
-    PassQuietOperation();
-    return t;
+  if (t != nullptr && IsOneWordNumber(*t)) {
+    return rounding == Rounding::kHalfUp
+               ? MultiplyIntoOneWord<Rounding::kHalfUp>(mnemonic, a, b, t)
+               : MultiplyIntoOneWord<Rounding::kTruncate>(mnemonic, a, b, t);
   }
   return MultiplyIntoAnyShape(mnemonic, rounding, a, b, t);
 }
