@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/digit_rows/digits.hpp"
 #include "engine/digit_rows/engine.hpp"
 #include "engine/routine_variants.hpp"
 #include "engine/rt_state.hpp"
@@ -50,7 +51,8 @@ RtObject* NVPP(const std::uint8_t* source, RtObject* target) {
 RtObject* NASN(const RtObject* source, RtObject* target) {
   OperationScope op("NASN");
   if (!OperandsHaveDigits(target, source)) return target;
-  if (source == target || digit_rows::CopySameShape(source, target)) return target;
+  if (source == target) return target;
+  if (digit_rows::digits::CopySameShape(source, target)) return target;
 
   const int digits = std::max(TotLen(source), TotLen(target)) + 1;  // with a rounding carry
   const bool done = words::WithWordsFor(digits, [&](auto words) {

@@ -15,9 +15,7 @@ namespace {
 void LoadFromZoned(const std::uint8_t* source, RtObject* target) {
   const int tot = TotLen(target);
   if (IsZoned(target)) {
-    for (int i = 0; i < tot - 1; ++i)
-      target->Storage[i] = source[i] | 0xF0;
-    target->Storage[tot - 1] = source[tot - 1];
+    digits::CopyZonedBlock(source, target);
     return;
   }
   int window[WorkRows::kRow];
@@ -28,9 +26,8 @@ void LoadFromZoned(const std::uint8_t* source, RtObject* target) {
 
 // Writes target's TotLen digits from a packed block of the target's shape.
 void LoadFromPacked(const std::uint8_t* source, RtObject* target) {
-  const int size = TotLen(target) / 2 + 1;
   if (IsPacked(target)) {
-    std::memcpy(target->Storage, source, static_cast<std::size_t>(size));
+    digits::CopyPackedBlock(source, target);
     return;
   }
   const RtObject view{0, target->IntLen, target->Precision, const_cast<std::uint8_t*>(source)};
@@ -68,19 +65,6 @@ RtObject* LoadDigits(const char* mnemonic, const std::uint8_t* source, bool sour
   return target;
 }
 
-bool CopySameShape(const RtObject* source, RtObject* target) {
-  if (source->IntLen != target->IntLen || source->Precision != target->Precision) return false;
-  if (IsPacked(source) && IsPacked(target)) {
-    LoadFromPacked(source->Storage, target);
-    return true;
-  }
-  if (IsZoned(source) && IsZoned(target)) {
-    LoadFromZoned(source->Storage, target);
-    return true;
-  }
-  return false;
-}
-
 RtObject* NVZP(const std::uint8_t* source, RtObject* target) {
   return LoadDigits("NVZP", source, true, target, nullptr);
 }
@@ -95,7 +79,7 @@ RtObject* NVPP(const std::uint8_t* source, RtObject* target) {
 RtObject* NASN(const RtObject* source, RtObject* target) {
   OperationScope op("NASN");
   if (!OperandsHaveDigits(target, source)) return target;
-  if (source == target || CopySameShape(source, target)) return target;
+  if (source == target || digits::CopySameShape(source, target)) return target;
 
   // The row: guard position 0, integer positions 1..L, decimal positions L+1..L+P.
   const int L = std::max(source->IntLen, target->IntLen);

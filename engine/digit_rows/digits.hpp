@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/rt_value.hpp"
 
@@ -37,6 +38,32 @@ inline void ToRow(const RtObject* n, int* row, int first) {
   const int tot = TotLen(n);
   for (int i = 0; i < tot; ++i)
     row[first + i] = At(n, i);
+}
+
+// Blocks of one shape and format are copied as they stand, odd nibbles included; a zoned copy
+// gets zones 0xF but the sign's. Inline, so that both engines' NASN copy without a call.
+inline void CopyZonedBlock(const std::uint8_t* source, RtObject* target) {
+  const int tot = TotLen(target);
+  for (int i = 0; i < tot - 1; ++i)
+    target->Storage[i] = source[i] | 0xF0;
+  target->Storage[tot - 1] = source[tot - 1];
+}
+inline void CopyPackedBlock(const std::uint8_t* source, RtObject* target) {
+  std::memcpy(target->Storage, source, static_cast<std::size_t>(TotLen(target) / 2 + 1));
+}
+
+// True when source and target have one shape and format, target then holding source's block.
+inline bool CopySameShape(const RtObject* source, RtObject* target) {
+  if (source->IntLen != target->IntLen || source->Precision != target->Precision) return false;
+  if (IsPacked(source) && IsPacked(target)) {
+    CopyPackedBlock(source->Storage, target);
+    return true;
+  }
+  if (IsZoned(source) && IsZoned(target)) {
+    CopyZonedBlock(source->Storage, target);
+    return true;
+  }
+  return false;
 }
 
 // Writes TotLen(t) digit values from window[] into t in t's format, with the sign nibble last.

@@ -26,9 +26,4 @@ using DigitConverter = bool (*)(const std::uint8_t* source, bool sourceZoned, Rt
 RtObject* LoadDigits(const char* mnemonic, const std::uint8_t* source, bool sourceZoned,
                      RtObject* target, DigitConverter convert);
 
-// Blocks of one shape and format are copied as they stand, odd nibbles included (a zoned
-// block's zones become 0xF but the sign's): true when source and target are such a pair, target
-// then holding source.
-bool CopySameShape(const RtObject* source, RtObject* target);
-
 }  // namespace tarvex::digit_rows
