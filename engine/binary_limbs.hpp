@@ -24,15 +24,24 @@ struct Limbs {
   std::uint64_t v[kMaxLimbs];
 };
 
+// Eight digits (a value below 10^8) as four values below 100, one in each 16-bit lane, the
+// lowest two digits in the lowest lane: four digits in each 32-bit lane, then two in each 16-bit
+// lane. The tens of each lane, and what is left of it, then go where the caller wants them.
+[[gnu::always_inline]] inline std::uint64_t BinaryToPairLanes(std::uint32_t v,
+                                                              std::uint64_t* tens) {
+  assert(v < kTenTo8 && "eight digits");
+  std::uint64_t y = (static_cast<std::uint64_t>(v / 10000) << 32) | (v % 10000);
+  const std::uint64_t q = ((y * 5243) >> 19) & 0x0000007F0000007FULL;
+  y = (q << 16) | (y - q * 100);
+  *tens = ((y * 103) >> 10) & 0x000F000F000F000FULL;
+  return y - *tens * 10;
+}
+
 // Eight digits (a value below 10^8), one in each byte, the units digit in the lowest.
 [[gnu::always_inline]] inline std::uint64_t BinaryToDigitBytes(std::uint32_t v) {
-  assert(v < kTenTo8 && "eight digits");
-  // Four digits in each 32-bit lane, then two in each 16-bit lane, then one in each byte.
-  std::uint64_t y = (static_cast<std::uint64_t>(v / 10000) << 32) | (v % 10000);
-  std::uint64_t q = ((y * 5243) >> 19) & 0x0000007F0000007FULL;
-  y = (q << 16) | (y - q * 100);
-  q = ((y * 103) >> 10) & 0x000F000F000F000FULL;
-  return (q << 8) | (y - q * 10);
+  std::uint64_t tens;
+  const std::uint64_t units = BinaryToPairLanes(v, &tens);
+  return (tens << 8) | units;
 }
 
 // The value of eight digits held one in each byte, the units digit in the lowest.
@@ -42,15 +51,11 @@ struct Limbs {
   return (x & 0xFFFFFFFFULL) + (x >> 32) * 10000;
 }
 
-// Eight digits (a value below 10^8) to BCD: as BinaryToDigitBytes down to a value below 100 in
-// each 16-bit lane, whose two digits then make one BCD byte there, the four bytes then packed.
+// Eight digits (a value below 10^8) to BCD: the two digits of each 16-bit lane make one BCD byte
+// there, and the four bytes are packed.
 [[gnu::always_inline]] inline std::uint32_t BinaryToBcd(std::uint32_t v) {
-  assert(v < kTenTo8 && "eight digits");
-  std::uint64_t y = (static_cast<std::uint64_t>(v / 10000) << 32) | (v % 10000);
-  std::uint64_t q = ((y * 5243) >> 19) & 0x0000007F0000007FULL;
-  y = (q << 16) | (y - q * 100);
-  q = ((y * 103) >> 10) & 0x000F000F000F000FULL;
-  y = (q << 4) | (y - q * 10);
+  std::uint64_t tens;
+  std::uint64_t y = (BinaryToPairLanes(v, &tens) | (tens << 4));
   y = (y | (y >> 8)) & 0x0000FFFF0000FFFFULL;
   return static_cast<std::uint32_t>(y | (y >> 16));
 }
