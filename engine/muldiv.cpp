@@ -250,6 +250,21 @@ template <Formats kFormats>
 // the dropped digits in one division, the result in one word. It raises nothing. False, with t
 // untouched, for a nibble the binary ways leave to the others or a result beyond that (the wider
 // ways then decide). Works on copies of the headers, which stores into the blocks cannot change.
+// Writes kept (below 10^TotLen(t)) into a t that IsOneWordNumber, negative as said unless zero.
+template <Formats kFormats>
+[[gnu::always_inline]] inline void WriteOneWord(const RtObject& t, std::uint64_t kept,
+                                                bool negative) {
+  const std::uint8_t sign = kept == 0 || !negative ? kSignPositive : kSignNegative;
+  if (kFormats == Formats::kZoned || (kFormats == Formats::kMixed && IsZoned(&t))) {
+    WriteZonedBinary(t, kept, sign);
+    return;
+  }
+  const std::uint64_t digits = kept < words::kTenTo8
+                                   ? words::BinaryToBcd(static_cast<std::uint32_t>(kept))
+                                   : words::BinaryToBcdWord(kept);
+  words::StoreBigEndianPart(t.Storage, 0, TotLen(&t) / 2 + 1, (digits << 4) | sign);
+}
+
 template <Formats kFormats>
 [[gnu::always_inline]] inline bool MultiplyOneWord(const RtObject& a, const RtObject& b,
                                                    const RtObject& t, Rounding rounding) {
@@ -276,15 +291,32 @@ template <Formats kFormats>
     kept = p * static_cast<std::uint64_t>(words::kPowersOfTen128[-drop]);
   }
   if (kept >= static_cast<std::uint64_t>(words::kPowersOfTen128[tot])) return false;
-  const std::uint8_t sign = kept == 0 || na == nb ? kSignPositive : kSignNegative;
-  if (kFormats == Formats::kZoned || (kFormats == Formats::kMixed && IsZoned(&t))) {
-    WriteZonedBinary(t, kept, sign);
-    return true;
+  WriteOneWord<kFormats>(t, kept, na != nb);
+  return true;
+}
+
+// The one-word way of a quotient: DivideInBinary's result in 64-bit arithmetic, for a dividend
+// that fits a machine word once scaled to t's decimals. False, with t untouched, for anything
+// else, a zero operand included (the wider ways then decide).
+template <Formats kFormats>
+[[gnu::always_inline]] inline bool DivideOneWord(const RtObject& a, const RtObject& b,
+                                                 const RtObject& t, Rounding rounding) {
+  const int shift = b.Precision + t.Precision - a.Precision;  // decimals a gains
+  if (shift < 0 || shift > words::kMaxPowerOfTen64) return false;
+  std::uint64_t xa, xb;
+  bool na, nb;
+  if (!ReadOneWord<kFormats>(a, &xa, &na) || !ReadOneWord<kFormats>(b, &xb, &nb) || xa == 0 ||
+      xb == 0) {
+    return false;
   }
-  const std::uint64_t digits = kept < words::kTenTo8
-                                   ? words::BinaryToBcd(static_cast<std::uint32_t>(kept))
-                                   : words::BinaryToBcdWord(kept);
-  words::StoreBigEndianPart(t.Storage, 0, tot / 2 + 1, (digits << 4) | sign);
+  const Uint128 scaled =
+      static_cast<Uint128>(xa) * static_cast<std::uint64_t>(words::kPowersOfTen128[shift]);
+  if (words::High(scaled) != 0) return false;
+  const std::uint64_t n = words::Low(scaled);
+  std::uint64_t kept = n / xb;
+  if (RoundsUp(rounding, DroppedPart::Remainder(n % xb, xb))) ++kept;
+  if (kept >= static_cast<std::uint64_t>(words::kPowersOfTen128[TotLen(&t)])) return false;
+  WriteOneWord<kFormats>(t, kept, na != nb);
   return true;
 }
 
@@ -297,10 +329,11 @@ template <Formats kFormats>
          n.Storage != nullptr;
 }
 
-// MultiplyOneWord on a, b and t when they all IsOneWordNumber and t takes the result directly
-// (no decimals of a or b beyond t's).
-[[gnu::always_inline]] inline bool MultiplyEverydayShapes(const RtObject* a, const RtObject* b,
-                                                          const RtObject* t, Rounding rounding) {
+// The one-word way of the operation on a, b and t when they all IsOneWordNumber and t takes
+// the result directly (no decimals of a or b beyond t's).
+template <RoutineOperation kOperation>
+[[gnu::always_inline]] inline bool EverydayShapes(const RtObject* a, const RtObject* b,
+                                                  const RtObject* t, Rounding rounding) {
   // The target first: a wider one turns the others away soonest.
   if (t == nullptr || a == nullptr || b == nullptr) return false;
   const RtObject tv = *t;
@@ -313,9 +346,15 @@ template <Formats kFormats>
   }
   const std::uint8_t zoned = av.Flags & bv.Flags & tv.Flags & rtflags::kFormatZoned;
   const std::uint8_t any = (av.Flags | bv.Flags | tv.Flags) & rtflags::kFormatZoned;
-  if (any == 0) return MultiplyOneWord<Formats::kPacked>(av, bv, tv, rounding);
-  if (zoned != 0) return MultiplyOneWord<Formats::kZoned>(av, bv, tv, rounding);
-  return MultiplyOneWord<Formats::kMixed>(av, bv, tv, rounding);
+  if constexpr (kOperation == RoutineOperation::Multiply) {
+    if (any == 0) return MultiplyOneWord<Formats::kPacked>(av, bv, tv, rounding);
+    if (zoned != 0) return MultiplyOneWord<Formats::kZoned>(av, bv, tv, rounding);
+    return MultiplyOneWord<Formats::kMixed>(av, bv, tv, rounding);
+  } else {
+    if (any == 0) return DivideOneWord<Formats::kPacked>(av, bv, tv, rounding);
+    if (zoned != 0) return DivideOneWord<Formats::kZoned>(av, bv, tv, rounding);
+    return DivideOneWord<Formats::kMixed>(av, bv, tv, rounding);
+  }
 }
 
 // t := a * b in binary, for a, b and t which HasDigits: the exact product truncated, or rounded
@@ -416,7 +455,7 @@ template <Formats kFormats>
 template <Rounding kRounding>
 [[gnu::noinline]] RtObject* MultiplyInPlaceOneWord(const char* mnemonic, const RtObject* x,
                                                    RtObject* t) {
-  if (MultiplyEverydayShapes(t, x, t, kRounding)) {
+  if (EverydayShapes<RoutineOperation::Multiply>(t, x, t, kRounding)) {
     PassQuietOperation();
     return t;
   }
@@ -459,7 +498,7 @@ bool TakesResultDirectly(const RtObject* a, const RtObject* b, const RtObject* t
 template <Rounding kRounding>
 [[gnu::noinline]] RtObject* MultiplyIntoOneWord(const char* mnemonic, const RtObject* a,
                                                 const RtObject* b, RtObject* t) {
-  if (MultiplyEverydayShapes(a, b, t, kRounding)) {
+  if (EverydayShapes<RoutineOperation::Multiply>(a, b, t, kRounding)) {
     PassQuietOperation();
     return t;
   }
@@ -478,14 +517,38 @@ template <Rounding kRounding>
   return MultiplyIntoAnyShape(mnemonic, rounding, a, b, t);
 }
 
-// t := a / b with that rounding.
-RtObject* DivideInto(const char* mnemonic, Rounding rounding, const RtObject* a, const RtObject* b,
-                     RtObject* t) {
+// t := a / b with that rounding, for operands of every shape. Kept out of line so that the way
+// for the everyday shapes stays short.
+[[gnu::noinline]] RtObject* DivideIntoAnyShape(const char* mnemonic, Rounding rounding,
+                                               const RtObject* a, const RtObject* b, RtObject* t) {
   OperationScope op(mnemonic);
   if (TakesResultDirectly(a, b, t) && AllHaveDigits(a, b, t) && DivideInBinary(a, b, t, rounding)) {
     return t;
   }
   return ThroughWidestTemporary(mnemonic, rounding, NDPN, NASN, a, b, t);
+}
+
+// DivideInto once t IsOneWordNumber, for each rounding. The everyday way raises nothing.
+template <Rounding kRounding>
+[[gnu::noinline]] RtObject* DivideIntoOneWord(const char* mnemonic, const RtObject* a,
+                                              const RtObject* b, RtObject* t) {
+  if (EverydayShapes<RoutineOperation::Divide>(a, b, t, kRounding)) {
+    PassQuietOperation();
+    return t;
+  }
+  return DivideIntoAnyShape(mnemonic, kRounding, a, b, t);
+}
+
+// t := a / b with that rounding; the target picks the way, as in MultiplyInPlace.
+[[gnu::always_inline]] inline RtObject* DivideInto(const char* mnemonic, Rounding rounding,
+                                                   const RtObject* a, const RtObject* b,
+                                                   RtObject* t) {
+  if (t != nullptr && IsOneWordNumber(*t)) {
+    return rounding == Rounding::kHalfUp
+               ? DivideIntoOneWord<Rounding::kHalfUp>(mnemonic, a, b, t)
+               : DivideIntoOneWord<Rounding::kTruncate>(mnemonic, a, b, t);
+  }
+  return DivideIntoAnyShape(mnemonic, rounding, a, b, t);
 }
 
 // The routines of the table that multiply or divide under a rounding of their own.
@@ -514,7 +577,7 @@ template <RoutineShape kShape, RoutineOperation kOperation, class... Numbers>
 // unchanged.
 RtObject* NMPN(const RtObject* x, RtObject* t) {
   const Rounding rounding = CurrentRounding();
-  if (MultiplyEverydayShapes(t, x, t, rounding)) {
+  if (EverydayShapes<RoutineOperation::Multiply>(t, x, t, rounding)) {
     PassQuietOperation();
     return t;
   }
