@@ -148,6 +148,21 @@ struct IntegerPart {
   return 0;
 }
 
+// Copies the n significant characters (1 to kSignificantMax) into the scan area. A short text
+// apart from the area (8 to 16 characters, the everyday ones) is copied in two words that
+// overlap, so that nothing past the text is read; any other, and a text inside the area (the
+// last scan's normalized text), is moved.
+[[gnu::always_inline]] inline void CopySignificant(char* to, const char* from, std::size_t n) {
+  const auto at = reinterpret_cast<std::uintptr_t>(from);
+  const auto area = reinterpret_cast<std::uintptr_t>(TheTextState().scanArea);
+  if (n < 8 || n > 16 || (at < area + kScanAreaSize && area < at + n)) {
+    std::memmove(to, from, n);
+    return;
+  }
+  std::memcpy(to, from, 8);
+  std::memcpy(to + n - 8, from + n - 8, 8);
+}
+
 [[gnu::always_inline]] inline std::size_t Scan(const char* text, char point, ScannedText* out) {
   char* const copy = TheTextState().scanArea + kScanTextAt;
   const Significant significant = TrimText(text);
@@ -172,7 +187,7 @@ struct IntegerPart {
   // copy is position first + i + 1 of the text. The text may be the last scan's normalized
   // text, or a part of it, which lies in the copy's area.
   const std::size_t count = significant.count;
-  std::memmove(copy, text + significant.first, count);
+  CopySignificant(copy, text + significant.first, count);
 
   const IntegerPart integerPart = ScanInteger(copy, count, point);
   if (integerPart.bad != 0) return refuse(integerPart.bad);
@@ -209,14 +224,18 @@ struct IntegerPart {
 // Copies n characters eight at a time, reading and writing up to seven more, all within [to,
 // end). GCC cannot follow n's bound through the callers and warns of writes past the row in the
 // plain Release build; the assert states the bound.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
 void CopyInWords(char* to, [[maybe_unused]] const char* end, const char* from, int n) {
   assert(n + 7 <= end - to && "room for the characters and the slack of the last word");
   for (int i = 0; i < n; i += 8)
     std::memcpy(to + i, from + i, 8);
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 // The digits p[0 .. count) as BCD, p[count - 1] the units; count is at most 16 * W.
 template <int W>
