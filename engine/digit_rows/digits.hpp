@@ -49,7 +49,8 @@ inline void CopyZonedBlock(const std::uint8_t* source, RtObject* target) {
   target->Storage[tot - 1] = source[tot - 1];
 }
 inline void CopyPackedBlock(const std::uint8_t* source, RtObject* target) {
-  std::memcpy(target->Storage, source, static_cast<std::size_t>(TotLen(target) / 2 + 1));
+  const int size = TotLen(target) / 2 + 1;
+  std::memcpy(target->Storage, source, static_cast<std::size_t>(size));
 }
 
 // True when source and target have one shape and format, target then holding source's block.
