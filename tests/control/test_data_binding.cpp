@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control/data_binding.hpp"
+#include "formhost/host_errors.hpp"
 #include "host/data_access.hpp"
 #include "tests/registry/number_form.hpp"
 
@@ -320,7 +321,8 @@ TEST_F(Binding, TheTypeAnswerIsClearedBeforeTheRequest) {
 TEST_F(Binding, TheDataSourcesErrorsComeBackAndTheValueStaysChanged) {
   Control& c = Bound("Colour");
   std::string text;
-  EXPECT_EQ(RaisedError([&] { data.MoveTo({{"Price", kFieldText, "12"}}); }, &text), 3265);
+  const int raised = RaisedError([&] { data.MoveTo({{"Price", kFieldText, "12"}}); }, &text);
+  EXPECT_EQ(raised, formhost::kErrDataFieldNotFound);
   EXPECT_EQ(text,
             "Price cannot load field Colour of the record of Data1: no field named Colour in the "
             "record of Data1");

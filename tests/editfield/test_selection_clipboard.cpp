@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ctl_errors.hpp"
 #include "host/messages.hpp"
 #include "tests/editfield/typing_form.hpp"
 
@@ -45,7 +46,9 @@ TEST_F(SelectionClipboard, SetsClampToTheDisplay) {
 
   for (const char* property : {"SelStart", "SelLength"}) {
     std::string text;
-    EXPECT_EQ(RaisedError([&] { c.Set(property, std::int64_t{-1}); }, &text), 380) << property;
+    EXPECT_EQ(RaisedError([&] { c.Set(property, std::int64_t{-1}); }, &text),
+              kInvalidPropertyValueError)
+        << property;
     EXPECT_EQ(text, "Invalid property value") << property;
   }
   EXPECT_EQ(c.Selection(), std::make_pair(1, 8));

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "formhost/host_errors.hpp"
 #include "formhost/sqlite_table.hpp"
 #include "tests/registry/number_form.hpp"
 
@@ -234,7 +235,8 @@ const OrderRow kOrders[] = {
        Control& qty = o.Make("Qty", 3, 0);
        o.Bind(qty, "qty");
        o.Open();
-       EXPECT_EQ(RaisedError([&] { o.data->Next(); }), 6);  // 1234 into three digits
+       EXPECT_EQ(RaisedError([&] { o.data->Next(); }),
+                 formhost::kErrOverflow);  // 1234 into three digits
        EXPECT_EQ(qty.GetString("ValueString"), "0");
        qty.Type("5");
        o.data->Update();
@@ -246,7 +248,7 @@ const OrderRow kOrders[] = {
        Control& qty = o.Make("Qty", 3, 0);
        o.Bind(qty, "qty");
        o.Open();
-       EXPECT_EQ(RaisedError([&] { o.data->Next(); }), 6);
+       EXPECT_EQ(RaisedError([&] { o.data->Next(); }), formhost::kErrOverflow);
        o.Value(qty, "9");
        o.data->First();
        o.Value(qty, "8");

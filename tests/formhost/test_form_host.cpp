@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "formhost/form_host.hpp"
+#include "formhost/host_errors.hpp"
+#include "host/ctl_errors.hpp"
 #include "host/data_access.hpp"
 #include "host/messages.hpp"
 #include "host/model_tables/model_tables.hpp"
@@ -218,7 +220,8 @@ TEST_F(FormHostTest, SetMessageReachesTheControlAndItsErrorReachesTheProgram) {
   c.Set("OverflowError", std::int64_t{-1});  // no number: accepted
   EXPECT_EQ(host.Record(c)->OverflowError, -1);
   host.Record(c)->NumID = 4;
-  ExpectHostError([&] { c.Set("OverflowError", std::int64_t{0}); }, 28278,
+  ExpectHostError([&] { c.Set("OverflowError", std::int64_t{0}); },
+                  CtlErrorNumber(CtlError::OverflowErrorWithdrawn),
                   "TARVEX Error (28278): OverflowError property no longer supported - please "
                   "remove from program.",
                   "OverflowError with a number", "Tarvex1.OverflowError");
@@ -265,7 +268,7 @@ TEST(FormHostDesignTime, PropertiesOutsideTheDesignListAreRefused) {
   options.designTime = true;
   FormHost host(TarvexModuleImage(), options);
   Control& c = host.CreateForm("Form1").AddControl("Tarvex1");
-  ExpectHostError([&] { c.Set("NumID1", std::int64_t{2}); }, 387,
+  ExpectHostError([&] { c.Set("NumID1", std::int64_t{2}); }, kErrNotSettableAtDesignTime,
                   "Property cannot be set at design time", "NumID1 at design time",
                   "Tarvex1.NumID1");
   c.Set("DigitsBeforeDP", std::int64_t{4});  // in the design list: stored, then handled
@@ -306,8 +309,8 @@ TEST_F(FormHostTest, StandardPropertiesAreKeptByTheHost) {
 TEST(FormHostVersion1, HasNoBoundFieldName) {
   FormHost host(TarvexModuleImage(), RunTime(0x0100));
   Control& c = host.CreateForm("Form1").AddControl("Tarvex1");
-  ExpectHostError([&] { c.Set("DataField", std::string("Price")); }, 422, "Property not found",
-                  "DataField on version 1");
+  ExpectHostError([&] { c.Set("DataField", std::string("Price")); }, kErrPropertyNotFound,
+                  "Property not found", "DataField on version 1");
   c.Set(std::uint16_t{30}, std::string("1.5"));  // by index: ValueString
   EXPECT_EQ(c.GetString("ValueString"), "1.50");
 }
@@ -324,7 +327,7 @@ TEST_F(FormHostTest, ClicksRaiseTheClickEvent) {
   c.Click(0, true);
   EXPECT_EQ(clicks, 2);
   EXPECT_EQ(form.Focus(), &c);  // the edit window takes the focus on a button press
-  ExpectHostError([&] { c.On("Clack", [](EventArgs&) {}); }, 459, "Event not found",
+  ExpectHostError([&] { c.On("Clack", [](EventArgs&) {}); }, kErrEventNotFound, "Event not found",
                   "unknown event", "Tarvex1.Clack");
 }
 
@@ -377,8 +380,8 @@ TEST_F(FormHostTest, AnErrorInAnEventHandlerReachesTheProgramAfterTheModuleRetur
   a.On("Click", [&](EventArgs&) {
     if (++clicks == 1) b.Set("NumID", std::int64_t{1});
   });
-  ExpectHostError([&] { a.Click(); }, 382, "Property cannot be set at run time",
-                  "error inside Click", "B.NumID");
+  ExpectHostError([&] { a.Click(); }, kErrNotSettableAtRunTime,
+                  "Property cannot be set at run time", "error inside Click", "B.NumID");
   EXPECT_EQ(form.Focus(), &a);  // the module finished the press before the error surfaced
   a.Click(0, true);             // nothing left pending from the first
   EXPECT_EQ(clicks, 2);

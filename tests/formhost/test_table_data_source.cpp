@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "formhost/host_errors.hpp"
 #include "formhost/sqlite_table.hpp"
 #include "host/ctl_errors.hpp"
 #include "host/data_access.hpp"
@@ -456,7 +457,7 @@ TEST_F(TableSource, ATableNameMatchesWhateverItsCase) {
 TEST_F(TableSource, AMissingColumnLeavesNoDataSource) {
   Control& c = Bound("Colour", "Colour", 5, 0);
   std::string text;
-  EXPECT_EQ(RaisedError([&] { Open(); }, &text), 3265);
+  EXPECT_EQ(RaisedError([&] { Open(); }, &text), formhost::kErrDataFieldNotFound);
   EXPECT_EQ(text,
             "Colour cannot load field Colour of record 1 of Items: no field named Colour in Items");
   c.Set("DataField", std::string("Qty"));
@@ -468,7 +469,7 @@ TEST_F(TableSource, TheFirstControlsErrorKeepsItsText) {
   Bound("Colour", "Colour", 5, 0);
   Bound("Name", "Name", 5, 0);  // "Bolt" is refused after the missing column
   std::string text;
-  EXPECT_EQ(RaisedError([&] { Open(); }, &text), 3265);
+  EXPECT_EQ(RaisedError([&] { Open(); }, &text), formhost::kErrDataFieldNotFound);
   EXPECT_EQ(text,
             "Colour cannot load field Colour of record 1 of Items: no field named Colour in Items");
 }
