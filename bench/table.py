@@ -265,6 +265,19 @@ def main():
         emit("")
         emit("## Where the instructions of a row that misses its goal go")
         emit("")
+        emit("libmpdec's rows take operands that were converted to binary once, before the timed "
+             "loop, and leave the result in binary; libcob's take and give packed bytes as the "
+             "engine does. Every engine row reads its operands' packed or zoned bytes and writes "
+             "the target's on each call, so the floor rows (the bytes read and written, nothing "
+             "computed) bound it from below. Against that floor:")
+        emit("")
+        for what, row in missed:
+            shape = row.split("/")[1]
+            floor = ir.get(f"bytes_only/{shape}/engine")
+            if floor and ir.get(row):
+                emit(f"- {what}: {fmt(ir[row])} instructions, {ir[row] / floor:.1f}x the "
+                     f"floor's {fmt(floor)}")
+        emit("")
         emit("callgrind, one operation, instructions by the source file they were compiled "
              "from (inlined code counts where it was written), the six largest:")
         emit("")
