@@ -87,8 +87,9 @@ constexpr char kUsage[] =
     "\n"
     "Exit status: 0 done, 1 the program stopped on an error, 2 it could not start.\n"
     "\n"
-    "Every operation name is listed in operations.md, every property and event in\n"
-    "properties-and-events.md, and a first form is written step by step in first-form.md:\n"
+    "Every operation name is listed in operations.md, the mask language in masks.md, every\n"
+    "property and event in properties-and-events.md, and a first form is written step by\n"
+    "step in first-form.md:\n"
     "the docs/ folder of the source, installed in share/doc/tarvex/.\n";
 
 bool ReadAll(std::istream& in, std::string* text) {

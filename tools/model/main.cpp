@@ -15,6 +15,7 @@
 #include "host/module.hpp"
 #include "tools/common/tool_options.hpp"
 #include "tools/model/markdown_reference.hpp"
+#include "tools/model/mask_reference.hpp"
 #include "tools/model/operations_reference.hpp"
 
 namespace {
@@ -23,6 +24,7 @@ constexpr const char* kUsage =
     "Usage: tarvex-model [--host-version 1|2|3]\n"
     "  or:  tarvex-model --markdown\n"
     "  or:  tarvex-model --operations\n"
+    "  or:  tarvex-model --masks\n"
     "  or:  tarvex-model --identity\n"
     "  or:  tarvex-model --pictures DIR\n"
     "  or:  tarvex-model --help | --version\n"
@@ -39,6 +41,8 @@ constexpr const char* kUsage =
     "                    (docs/properties-and-events.md)\n"
     "  --operations      every name Operation takes, with its operands, what it computes\n"
     "                    and an example, as Markdown (docs/operations.md)\n"
+    "  --masks           every key of the mask language with its default and an example\n"
+    "                    shown by a control, as Markdown (docs/masks.md)\n"
     "  --identity        the module's name, description and version resource, its toolbox\n"
     "                    pictures and dialogs\n"
     "  --pictures DIR    writes each toolbox picture to DIR/tarvex-ID.png; DIR must be an\n"
@@ -49,8 +53,8 @@ constexpr const char* kUsage =
     "The output is plain text and the same on every run. Exit status: 0 printed,\n"
     "1 a model or a picture could not be read or written, 2 bad arguments.\n"
     "\n"
-    "docs/properties-and-events.md and docs/operations.md in the source (share/doc/tarvex/\n"
-    "when installed) are the --markdown and --operations output.\n";
+    "docs/properties-and-events.md, docs/operations.md and docs/masks.md in the source\n"
+    "(share/doc/tarvex/ when installed) are the --markdown, --operations and --masks output.\n";
 
 // The model a host of that major version learns; null after reporting why it cannot be read.
 std::optional<tarvex::formhost::ModelDescription> Learn(int majorVersion) {
@@ -134,10 +138,15 @@ int main(int argc, char** argv) {
   bool markdown = false;
   bool identity = false;
   bool operations = false;
+  bool masks = false;
   std::optional<std::string> pictures;
   while (const auto option = args.NextOption()) {
     if (*option == "--markdown") {
       markdown = true;
+      continue;
+    }
+    if (*option == "--masks") {
+      masks = true;
       continue;
     }
     if (*option == "--operations") {
@@ -168,12 +177,18 @@ int main(int argc, char** argv) {
   }
   if (markdown && only != 0) return args.UsageError("--markdown describes every host version");
   if (static_cast<int>(markdown) + static_cast<int>(identity) + static_cast<int>(operations) +
-          static_cast<int>(pictures.has_value()) >
+          static_cast<int>(masks) + static_cast<int>(pictures.has_value()) >
       1) {
-    return args.UsageError("--markdown, --operations, --identity and --pictures go one at a time");
+    return args.UsageError(
+        "--markdown, --operations, --masks, --identity and --pictures go one at a time");
   }
-  if ((identity || operations || pictures) && only != 0) {
-    return args.UsageError("--identity, --operations and --pictures go without --host-version");
+  if ((identity || operations || masks || pictures) && only != 0) {
+    return args.UsageError(
+        "--identity, --operations, --masks and --pictures go without --host-version");
+  }
+  if (masks) {
+    Print(tarvex::modeltool::MaskReference());
+    return 0;
   }
   if (operations) {
     Print(tarvex::modeltool::OperationsReference());
