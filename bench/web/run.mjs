@@ -136,12 +136,12 @@ async function measureRow(page, cdp, kind, row) {
   return { ...seen, ...timing };
 }
 
-// <tarvex-number> alone: 10,000 keys of typing and deleting into a price, the bytes of the
-// element's files gzipped, and when the first element is ready.
+// <tarvex-number> alone, on a page that loads nothing else: 10,000 keys of typing and deleting
+// into a price, the bytes of the element's files gzipped, and when the first element is ready.
 async function measureElement(context, server) {
   const page = await context.newPage();
   const firstRequest = server.requests.length;
-  await page.goto(`${server.url}/peers.html`);
+  await page.goto(`${server.url}/element.html`);
   const ready = await page.evaluate(async () => {
     const element = document.createElement('tarvex-number');
     document.getElementById('fields').append(element);

@@ -1,7 +1,8 @@
 // The input tables (input.cases) typed into <tarvex-number> in Chromium: real key events,
-// clipboard paste through Ctrl+V and IME composition through the DevTools protocol. After each
-// step the input's text and selection, the element's value and the events fired must be those
-// of the table, which tarvex-form checks against the replacement host (form_cases.lua).
+// clipboard paste through Ctrl+V, IME composition and drops through the DevTools protocol.
+// After each step the input's text and selection, the element's value and the events fired
+// must be those of the table, which tarvex-form checks against the replacement host
+// (form_cases.lua).
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { readCases } from './support/cases.mjs';

@@ -6,9 +6,9 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { launchChromium } from './browser.mjs';
 import { tarvexForm, webPackageDir } from './package_dir.mjs';
+import { serveFolders } from './server.mjs';
 
 export { tarvexForm };
-import { serveFolders } from './server.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -22,7 +22,7 @@ export async function openSession() {
   return {
     server,
     browser,
-    // A new page showing pages/NAME, with every tarvex-number in it ready.
+    // A new page showing pages/NAME once <tarvex-number> is defined in it.
     async open(name = 'blank.html') {
       const page = await browser.context.newPage();
       const errors = [];
