@@ -250,9 +250,11 @@ TEST_F(SelectionClipboard, ACutThatCannotCopyDeletesNothing) {
 
   host.Windows().FailGlobalAlloc(true);
   std::string text;
-  EXPECT_EQ(RaisedError([&] { Keys(c, {"Ctrl+X"}); }, &text), 28275);
+  EXPECT_EQ(RaisedError([&] { Keys(c, {"Ctrl+X"}); }, &text),
+            CtlErrorNumber(CtlError::ClipboardOutOfMemory));
   EXPECT_EQ(text, "TARVEX Error (28275): Out of memory for copy/paste.");
-  EXPECT_EQ(RaisedError([&] { Keys(c, {"Ctrl+C"}); }), 28275);
+  EXPECT_EQ(RaisedError([&] { Keys(c, {"Ctrl+C"}); }),
+            CtlErrorNumber(CtlError::ClipboardOutOfMemory));
   host.Windows().FailGlobalAlloc(false);
   EXPECT_EQ(c.DisplayText(), "1,234.50");
   EXPECT_EQ(host.Windows().ClipboardText(), "kept");

@@ -212,7 +212,8 @@ TEST_F(ValueString, AProgramWritingTextGetsAnErrorAndTheDisplayBack) {
   c.Set("ValueString", std::string("42"));
   log.Take();
   std::string text;
-  EXPECT_EQ(RaisedError([&] { c.Set("Text", std::string("hello")); }, &text), 28272);
+  EXPECT_EQ(RaisedError([&] { c.Set("Text", std::string("hello")); }, &text),
+            CtlErrorNumber(CtlError::TextSetDirectly));
   EXPECT_EQ(text, "TARVEX Error (28272): Can not set Text directly (set ValueString instead).");
   EXPECT_EQ(c.DisplayText(), "42.00");
   EXPECT_EQ(c.GetString("ValueString"), "42.00");

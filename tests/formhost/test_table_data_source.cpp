@@ -635,7 +635,7 @@ TEST_F(CommaLocaleTable, ANumberInATextColumnKeepsItsPoint) {
   EXPECT_EQ(Column("Price", 1), "0.400");
   EXPECT_EQ(Column("Price", 3), "-7.500");
   other->Run("UPDATE Items SET Price = 'n/a' WHERE rowid = 2");  // a text that is no number
-  EXPECT_EQ(RaisedError([&] { data.Move(2); }), 28274);
+  EXPECT_EQ(RaisedError([&] { data.Move(2); }), CtlErrorNumber(CtlError::BadValueStringChar));
   EXPECT_EQ(Column("Price", 2), "n/a");
 }
 

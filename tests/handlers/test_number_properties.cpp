@@ -216,7 +216,8 @@ TEST_F(NumberProperties, AnArrayThatCannotBeBuiltLeavesAScalar) {
   c.Set("ValueString", std::string("4.5"));
   std::string text;
   // Ten thousand elements of 9 + 2 digits need more than 32767 bytes.
-  EXPECT_EQ(RaisedError([&] { c.Set("ArrayDimension", std::int64_t{20000}); }, &text), 28177);
+  EXPECT_EQ(RaisedError([&] { c.Set("ArrayDimension", std::int64_t{20000}); }, &text),
+            EngineErrorNumber(RtError::OutOfMemory));
   EXPECT_EQ(text, "TARVEX Error (28177):  Out of Memory! Operation: ACOIII");
   EXPECT_EQ(c.GetNumber("ArrayDimension"), 0);
   EXPECT_EQ(SlotAt(1)->array, nullptr);
@@ -276,10 +277,10 @@ TEST_F(NumberProperties, ArrayElementIsForcedIntoTheArray) {
     const char* text;
   };
   const Case cases[] = {
-      {9, 5, "55.00", 28259,
+      {9, 5, "55.00", CtlErrorNumber(CtlError::ArrayElementTooHigh),
        "TARVEX Error (28259): ArrayElement too high for numeric array - forced to "
        "Base+Dimension-1."},
-      {0, 1, "11.00", 28258,
+      {0, 1, "11.00", CtlErrorNumber(CtlError::ArrayElementTooLow),
        "TARVEX Error (28258): ArrayElement too low for numeric array - forced to Base."},
       {3, 3, "33.00", 0, ""},
   };
@@ -301,7 +302,8 @@ TEST_F(NumberProperties, ArrayElementIsForcedIntoTheArray) {
 TEST_F(NumberProperties, ArrayElementOnAScalarGoesBackToZero) {
   Control& c = Add();
   std::string text;
-  EXPECT_EQ(RaisedError([&] { c.Set("ArrayElement", std::int64_t{3}); }, &text), 28257);
+  EXPECT_EQ(RaisedError([&] { c.Set("ArrayElement", std::int64_t{3}); }, &text),
+            CtlErrorNumber(CtlError::ArrayElementNeedsArray));
   EXPECT_EQ(text, "TARVEX Error (28257): Can only set ArrayElement if ArrayDimension is positive.");
   EXPECT_EQ(c.GetNumber("ArrayElement"), 0);
   EXPECT_EQ(RaisedError([&] { c.Set("ArrayElement", std::int64_t{0}); }), 0);
@@ -316,8 +318,12 @@ TEST_F(NumberProperties, OperandSlotsAreForcedIntoRange) {
     int error;
   };
   const Case cases[] = {
-      {"NumID1", 25, 20, 28261}, {"NumID1", -1, 0, 28260}, {"NumID1", 7, 7, 0},
-      {"NumID2", 21, 20, 28263}, {"NumID2", -9, 0, 28262}, {"NumID2", 0, 0, 0},
+      {"NumID1", 25, 20, CtlErrorNumber(CtlError::NumID1TooHigh)},
+      {"NumID1", -1, 0, CtlErrorNumber(CtlError::NumID1NotPositive)},
+      {"NumID1", 7, 7, 0},
+      {"NumID2", 21, 20, CtlErrorNumber(CtlError::NumID2TooHigh)},
+      {"NumID2", -9, 0, CtlErrorNumber(CtlError::NumID2NotPositive)},
+      {"NumID2", 0, 0, 0},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(RaisedError([&] { c.Set(k.property, k.value); }), k.error)

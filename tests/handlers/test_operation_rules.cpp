@@ -125,7 +125,7 @@ TEST_F(OperationRules, ErrorTextsAreTheControlsOwn) {
   }
   host.Record(target)->NumID1 = kEmptySlot;
   std::string text;
-  EXPECT_EQ(Run(target, "add1", &text), 28269);
+  EXPECT_EQ(Run(target, "add1", &text), CtlErrorNumber(CtlError::NoScalar));
   EXPECT_EQ(text, "TARVEX Error (28269): Internal Pointer is NULL.");
 }
 
@@ -341,13 +341,13 @@ TEST_F(OperationRules, AParmStringMustHaveBeenAccepted) {
   // Refused under ParmError 2 (IgnoreValue): the text stays, but it is not an operand.
   target.Set("ParmError", std::int64_t{2});
   target.Set("ParmString", std::string("2x"));
-  EXPECT_EQ(Run(target, "add"), 28277);
+  EXPECT_EQ(Run(target, "add"), CtlErrorNumber(CtlError::ParmStringNotSet));
   EXPECT_EQ(target.GetString("ValueString"), "3.50");
   // Refused with a message: the same.
   target.Set("ParmError", std::int64_t{0});
   EXPECT_EQ(RaisedError([&] { target.Set("ParmString", std::string("1;5")); }),
             CtlErrorNumber(CtlError::BadParmStringChar));
-  EXPECT_EQ(Run(target, "add"), 28277);
+  EXPECT_EQ(Run(target, "add"), CtlErrorNumber(CtlError::ParmStringNotSet));
 
   // The number's own decimal character.
   Control& comma = MakeNumber("Comma", "1", 2);
@@ -390,8 +390,8 @@ TEST_F(OperationRules, ASearchNeedsTheControlsOwnArray) {
   HostSet(array, model::kPropNumID, static_cast<std::int16_t>(NumIDOf(scalar)));
   ASSERT_NE(SlotAt(static_cast<int>(NumIDOf(scalar)))->array, nullptr);
   scalar.Set("NumID1", NumIDOf(scalar));
-  EXPECT_EQ(Run(scalar, "lookupeq1"), 28268);
-  EXPECT_EQ(Run(scalar, "addall1"), 28264);
+  EXPECT_EQ(Run(scalar, "lookupeq1"), CtlErrorNumber(CtlError::LookUpNeedsArray));
+  EXPECT_EQ(Run(scalar, "addall1"), CtlErrorNumber(CtlError::AllNeedsArray));
 }
 
 TEST_F(OperationRules, OnlyTheControlWhoseOperationRanIsRefreshed) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "handlers/operation_names.hpp"
+#include "host/ctl_errors.hpp"
 #include "host/model_tables/model_tables.hpp"
 #include "tests/handlers/operation_form.hpp"
 
@@ -134,7 +135,7 @@ const Worked kWorked[] = {
     {.operation = "divall1", .target = "[1,2]", .first = "3", .round = true,
      .valueString = "0.33", .elements = "[0.33,0.67]"},
     {.operation = "divall2", .target = "[1,5]", .second = "[2,0]", .valueString = "0.50",
-     .elements = "[0.50,5.00]", .error = 28136},
+     .elements = "[0.50,5.00]", .error = EngineErrorNumber(RtError::DivideByZero)},
     // Every element against the operand slot's scalar number.
     {.operation = "isalleq1", .target = "[7,7]", .first = "7", .valueString = "7.00",
      .compare = 1, .elements = "[7.00,7.00]"},
