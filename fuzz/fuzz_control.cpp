@@ -16,6 +16,7 @@
 #include "engine/rt_state.hpp"
 #include "formhost/form_host.hpp"
 #include "fuzz/control_input.hpp"
+#include "fuzz/fuzz_bytes.hpp"
 #include "host/host_texts.hpp"
 #include "host/messages.hpp"
 #include "host/model_tables/model_tables.hpp"
@@ -42,37 +43,16 @@ constexpr std::uint8_t kCycleFlags = slotflags::kRefreshInProgress | slotflags::
 // ParmString.
 constexpr std::size_t kRecordStrings = 6;
 
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "broken: %s\n", what);
-  std::abort();
+// Up to max characters, each a raw byte or one of the alphabet.
+std::string Text(FuzzBytes& in, std::string_view alphabet, std::size_t max) {
+  const std::size_t length = in.Next() % (max + 1);
+  std::string text;
+  for (std::size_t i = 0; i < length && !in.Empty(); ++i) {
+    const std::uint8_t b = in.Next();
+    text += b < kRawCharacter ? alphabet[b % alphabet.size()] : static_cast<char>(in.Next());
+  }
+  return text;
 }
-
-class Bytes {
- public:
-  Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool Empty() const { return pos_ >= size_; }
-  std::uint8_t Next() { return pos_ < size_ ? data_[pos_++] : 0; }
-  template <std::size_t N>
-  const char* Pick(const char* const (&choices)[N]) {
-    return choices[Next() % N];
-  }
-  // Up to max characters, each a raw byte or one of the alphabet.
-  std::string Text(std::string_view alphabet, std::size_t max) {
-    const std::size_t length = Next() % (max + 1);
-    std::string text;
-    for (std::size_t i = 0; i < length && !Empty(); ++i) {
-      const std::uint8_t b = Next();
-      text += b < kRawCharacter ? alphabet[b % alphabet.size()] : static_cast<char>(Next());
-    }
-    return text;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
-};
 
 constexpr std::string_view kNumberAlphabet = "0123456789.-+ ,x";
 constexpr const char* kNames[] = {"A", "B"};
@@ -106,7 +86,7 @@ class Session {
       Add(i);
   }
 
-  void Step(Bytes& in) {
+  void Step(FuzzBytes& in) {
     const std::uint8_t op = in.Next() % kControlOps;
     if (op == kOpAddMissing) {
       AddMissing();
@@ -207,7 +187,7 @@ class Session {
     }
   }
 
-  void Run(std::uint8_t op, Control& c, Bytes& in) {
+  void Run(std::uint8_t op, Control& c, FuzzBytes& in) {
     switch (op) {
       case kOpType:
       case kOpType + 1:
@@ -222,7 +202,7 @@ class Session {
       }
       case kOpValueString:
         c.Set("ValueString",
-              in.Next() % 16 == 0 ? std::string(60, '9') : in.Text(kNumberAlphabet, 20));
+              in.Next() % 16 == 0 ? std::string(60, '9') : Text(in, kNumberAlphabet, 20));
         return;
       case kOpMask:
         c.Set("Mask", std::string(in.Pick(kMasks)));
@@ -240,7 +220,7 @@ class Session {
         c.Set("SelLength", std::int64_t{static_cast<std::int8_t>(in.Next())});
         return;
       case 10:
-        c.Set("SelText", in.Text(kNumberAlphabet, 30));
+        c.Set("SelText", Text(in, kNumberAlphabet, 30));
         return;
       case 11:
         c.Set("AutoRefresh", std::int64_t{in.Next() & 1});
@@ -253,7 +233,7 @@ class Session {
         if (kind % 16 == 0) {
           host_.Windows().SetClipboardText(std::string(1u << 16, '9'));
         } else {
-          host_.Windows().SetClipboardText(in.Text(std::string_view("0123456789.-x\0", 14), 40));
+          host_.Windows().SetClipboardText(Text(in, std::string_view("0123456789.-x\0", 14), 40));
         }
         return;
       }
@@ -294,7 +274,7 @@ class Session {
         host_.HostSendControlMsg(c.handle(), HostMsgMethod, kMethodRefresh, 0);
         return;
       default:
-        c.Set("Text", in.Text(kNumberAlphabet, 12));
+        c.Set("Text", Text(in, kNumberAlphabet, 12));
         return;
     }
   }
@@ -339,7 +319,7 @@ class Session {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Bytes in(data, size);
+  FuzzBytes in(data, size);
   Session session;
   for (int steps = 0; !in.Empty() && steps < 200; ++steps) {
     session.Step(in);

@@ -25,6 +25,7 @@
 
 #include "formhost/form_host.hpp"
 #include "formhost/record_table.hpp"
+#include "fuzz/fuzz_bytes.hpp"
 #include "host/data_access.hpp"
 #include "host/module.hpp"
 
@@ -35,32 +36,18 @@ using formhost::Control;
 using formhost::DataSource;
 using formhost::FormHost;
 using formhost::HostRuntimeError;
+using fuzzing::Check;
+using fuzzing::FuzzBytes;
 
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "broken: %s\n", what);
-  std::abort();
+// Up to max characters of a number-like alphabet.
+std::string Text(FuzzBytes& in, std::size_t max) {
+  static constexpr std::string_view kAlphabet = "0123456789.-,x 9";
+  std::string text;
+  const std::size_t length = in.Next() % (max + 1);
+  for (std::size_t i = 0; i < length; ++i)
+    text += kAlphabet[in.Next() % kAlphabet.size()];
+  return text;
 }
-
-class Bytes {
- public:
-  Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool Empty() const { return pos_ >= size_; }
-  std::uint8_t Next() { return pos_ < size_ ? data_[pos_++] : 0; }
-  std::string Text(std::size_t max) {
-    static constexpr std::string_view kAlphabet = "0123456789.-,x 9";
-    std::string text;
-    const std::size_t length = Next() % (max + 1);
-    for (std::size_t i = 0; i < length; ++i)
-      text += kAlphabet[Next() % kAlphabet.size()];
-    return text;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
-};
 
 constexpr const char* kDeclaredTypes[] = {"INTEGER", "TEXT", "REAL", "DECIMAL(10,2)", "", "DATE"};
 constexpr int kColumns = 3;
@@ -132,7 +119,7 @@ std::optional<int> IntegerDigits(const Cell& cell) {
 
 class Session {
  public:
-  explicit Session(Bytes& in) : host_(TarvexModuleImage(), {.moveRecords = true}) {
+  explicit Session(FuzzBytes& in) : host_(TarvexModuleImage(), {.moveRecords = true}) {
     host_.Windows().SetAudibleBell(false);
     form_ = &host_.CreateForm("Form1");
     static int serial = 0;
@@ -154,7 +141,7 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  void Step(Bytes& in) {
+  void Step(FuzzBytes& in) {
     const std::uint8_t op = in.Next() % 10;
     Bound& b = controls_[in.Next() % kControls];
     const std::int64_t positionBefore = data_ != nullptr ? data_->Position() : 0;
@@ -188,7 +175,7 @@ class Session {
           break;
         case 2:  // a program's value
           if (b.control != nullptr) {
-            b.control->Set("ValueString", in.Text(10));
+            b.control->Set("ValueString", Text(in, 10));
             b.touched = true;
           }
           break;
@@ -253,7 +240,7 @@ class Session {
     std::string value;
   };
 
-  void MakeTable(Bytes& in) {
+  void MakeTable(FuzzBytes& in) {
     std::string sql = "CREATE TABLE t (";
     for (int i = 0; i < kColumns; ++i) {
       sql += (i > 0 ? ", c" : "c") + std::to_string(i) + " " +
@@ -275,7 +262,7 @@ class Session {
             sqlite3_bind_double(insert, c, static_cast<std::int8_t>(in.Next()) / 8.0);
             break;
           case 3: {
-            const std::string text = in.Text(12);
+            const std::string text = Text(in, 12);
             sqlite3_bind_text(insert, c, text.c_str(), static_cast<int>(text.size()),
                               SQLITE_TRANSIENT);
             break;
@@ -402,7 +389,7 @@ class Session {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Bytes in(data, size);
+  FuzzBytes in(data, size);
   Session session(in);
   for (int steps = 0; !in.Empty() && steps < 100; ++steps)
     session.Step(in);

@@ -16,9 +16,12 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_bytes.hpp"
 #include "tools/form/form_program.hpp"
 
 namespace {
+
+using tarvex::fuzzing::FuzzBytes;
 
 struct Argument {
   const char* lua;
@@ -93,24 +96,8 @@ constexpr Argument kSql[] = {
     {"\"DELETE FROM t\"", false},
 };
 
-class Bytes {
- public:
-  Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool Empty() const { return pos_ >= size_; }
-  std::uint8_t Next() { return pos_ < size_ ? data_[pos_++] : 0; }
-  template <typename T, std::size_t N>
-  const T& Pick(const T (&choices)[N]) {
-    return choices[Next() % N];
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
-};
-
 // One call of the program, its check after it, as Lua source.
-std::string Call(Bytes& in) {
+std::string Call(FuzzBytes& in) {
   std::string call;
   bool mustFail = false;
   switch (in.Next() % 12) {
@@ -203,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::filesystem::temp_directory_path() /
       ("tarvex-fuzz-calls-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
   std::filesystem::create_directories(folder);
-  Bytes in(data, size);
+  FuzzBytes in(data, size);
   std::string program = "local D = arg[1]\nlocal ok, err, d\nc = form:add(\"C\", {})\n";
   for (int calls = 0; !in.Empty() && calls < 40; ++calls)
     program += Call(in);
