@@ -217,6 +217,7 @@ class FormHost : public VbHost {
   void StartHistory(ControlHandle control);
   bool StepHistory(ControlHandle control, bool undo);
   bool ProgramStepHistory(Control& control, bool undo);
+  void ForgetHistory(ControlHandle control);
   // The attribute list the control's number has: the profile's separators, then its Mask.
   ControlAttributes AttributesOf(ControlEntry& entry);
 

@@ -146,12 +146,23 @@ bool FormHost::ProgramStepHistory(Control& control, bool undo) {
   return stepped;
 }
 
+void FormHost::ForgetHistory(ControlHandle control) {
+  if (ControlEntry* entry = Entry(control)) {
+    entry->history.Clear();
+    if (entry->recordsHistory) ObserveValue(*entry);
+  }
+}
+
 bool Control::Undo() {
   return host_->ProgramStepHistory(*this, true);
 }
 
 bool Control::Redo() {
   return host_->ProgramStepHistory(*this, false);
+}
+
+void Control::ForgetHistory() {
+  host_->ForgetHistory(handle());
 }
 
 }  // namespace tarvex::formhost

@@ -100,6 +100,10 @@ class Control {
   // (which beeps). (formhost/form_host_history.cpp)
   bool Undo();
   bool Redo();
+  // The history starts again at what the control shows now, so that no step goes back before
+  // a starting value: the properties a program gives a new control, a page's value attribute,
+  // a form's reset.
+  void ForgetHistory();
 
  private:
   friend class FormHost;

@@ -56,6 +56,11 @@ const HistoryState* ValueHistory::Redo() {
   return &states_[++current_];
 }
 
+void ValueHistory::Clear() {
+  states_.clear();
+  current_ = 0;
+}
+
 void ValueHistory::Replace(const HistoryState& shown) {
   if (states_.empty()) {
     states_.push_back(shown);

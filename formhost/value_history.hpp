@@ -39,6 +39,8 @@ class ValueHistory {
   // What the control shows once a step was applied becomes that step (a value the control
   // corrected on the way stays without a new step).
   void Replace(const HistoryState& shown);
+  // Every step goes: the next value observed is the first.
+  void Clear();
 
   std::size_t UndoSteps() const { return current_; }
   std::size_t RedoSteps() const { return states_.empty() ? 0 : states_.size() - 1 - current_; }

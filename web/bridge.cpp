@@ -230,6 +230,11 @@ EMSCRIPTEN_KEEPALIVE int TarvexHistory(int id, int forward) {
   return result != 0 ? -result : (stepped ? 1 : 0);
 }
 
+// The control's history starts at what it shows now (its starting value, a form's reset).
+EMSCRIPTEN_KEEPALIVE int TarvexForgetHistory(int id) {
+  return Guarded(id, [](Control& c) { c.ForgetHistory(); });
+}
+
 EMSCRIPTEN_KEEPALIVE const char* TarvexClipboard() {
   if (ThePage().host == nullptr) return Answer(std::string());
   return Answer(ThePage().host->Windows().ClipboardText());

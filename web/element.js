@@ -307,6 +307,8 @@ export class TarvexNumberElement extends HTMLElement {
     run(() => {
       for (const [, value] of pending) this.#guard(() => this.#setValue(value, true));
       if (this.disabled) this.#guard(() => this.#enable(false));
+      // Undo goes back no further than the value the element started with.
+      if (shared === 0) this.#guard(() => this.#forgetHistory());
     }, this.#id);
     this.#label();
     this.#resolveReady();
@@ -527,7 +529,10 @@ export class TarvexNumberElement extends HTMLElement {
       return;
     }
     this.#guard(() =>
-      run(() => this.#setValue(this.hasAttribute('value') ? this.getAttribute('value') : '0', false), this.#id),
+      run(() => {
+        this.#setValue(this.hasAttribute('value') ? this.getAttribute('value') : '0', false);
+        this.#forgetHistory();
+      }, this.#id),
     );
     this._dirty = false;
   }
@@ -787,6 +792,11 @@ export class TarvexNumberElement extends HTMLElement {
   }
   redo() {
     return this.#history(1);
+  }
+
+  #forgetHistory() {
+    const result = call('TarvexForgetHistory', 'number', ['number'], [this.#id]);
+    if (result !== 0) throw failure(result);
   }
 
   #history(forward) {

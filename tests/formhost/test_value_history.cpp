@@ -163,6 +163,21 @@ TEST_F(HostHistory, ProgramsStepTooAndTheirAssignmentsAreSteps) {
   EXPECT_EQ(form.Find("Other")->GetString("ValueString"), "3.00");
 }
 
+TEST_F(HostHistory, AForgottenHistoryStartsAtWhatTheControlShows) {
+  Control& c = Price();
+  c.Set("ValueString", std::string("-5"));
+  c.Set("ValueString", std::string("7.25"));
+  c.ForgetHistory();
+  EXPECT_FALSE(c.Undo());
+  EXPECT_EQ(c.GetString("ValueString"), "7.25");
+  c.Set("ValueString", std::string("8"));
+  EXPECT_TRUE(c.Undo());
+  EXPECT_EQ(c.GetString("ValueString"), "7.25");
+  EXPECT_FALSE(c.Undo());
+  EXPECT_TRUE(c.Redo());
+  EXPECT_EQ(c.GetString("ValueString"), "8.00");
+}
+
 TEST_F(HostHistory, APasteAndACutAreStepsAndAMaskOnlyOfTheDecimalPointIsNone) {
   Control& c = Price();
   c.Set("ValueString", std::string("1234.5"));

@@ -52,6 +52,9 @@ test('form.reset() restores the value the element started with', async () => {
   assert.equal(seen.value, '1234.50');
   assert.equal(seen.display, '1,234.50');
   assert.equal(await page.evaluate(() => new FormData(document.getElementById('form')).get('price')), '1234.50');
+  // The history starts again at the reset value: there is no step back from it.
+  assert.equal(await page.evaluate(() => tested.undo()), false);
+  assert.equal((await observe(page)).value, '1234.50');
   await page.close();
 });
 

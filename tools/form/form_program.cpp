@@ -125,6 +125,8 @@ int FormAddOrLoad(lua_State* L, Runner& runner, bool load) {
       runner.made.push_back(handle);
       for (const auto& [ref, value] : properties)
         runner.Find(handle).Set(ref.name, value);
+      // What the program gives at creation is where the control's history starts.
+      runner.Find(handle).ForgetHistory();
     }
   } catch (...) {
     RemoveHalfMade(L, runner, name);
