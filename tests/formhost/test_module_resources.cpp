@@ -95,12 +95,16 @@ std::vector<std::uint8_t> SmallBitmap(std::uint16_t bits, std::uint32_t colors) 
   put(12, 1, 2);
   put(14, bits, 2);
   put(32, colors, 4);
-  for (std::uint32_t i = 0; i < colors; ++i) {
-    b.insert(b.end(), {static_cast<std::uint8_t>(i), 0x20, 0x30, 0});
-  }
+  // Byte by byte: GCC 12 warns falsely about inserting an initializer list in a Release build.
+  auto append = [&b](std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3) {
+    for (const std::uint8_t byte : {b0, b1, b2, b3})
+      b.push_back(byte);
+  };
+  for (std::uint32_t i = 0; i < colors; ++i)
+    append(static_cast<std::uint8_t>(i), 0x20, 0x30, 0);
   for (int row = 0; row < 2; ++row) {
     const std::uint8_t ones = bits == 1 ? 0xC0 : bits == 4 ? 0x11 : 0x01;
-    b.insert(b.end(), {ones, static_cast<std::uint8_t>(bits == 8 ? 1 : 0), 0, 0});
+    append(ones, static_cast<std::uint8_t>(bits == 8 ? 1 : 0), 0, 0);
   }
   return b;
 }
