@@ -20,8 +20,8 @@ std::string PointedValue(std::string_view valueString, char point) {
 }
 
 void ValueHistory::Observe(std::string_view valueString, int selectionStart, int selectionEnd) {
-  if (!states_.empty()) {
-    HistoryState& now = states_[current_];
+  if (count_ != 0) {
+    HistoryState& now = At(current_);
     bool same = now.value.size() == valueString.size();
     for (std::size_t i = 0; same && i < valueString.size(); ++i) {
       same = IsPointAt(valueString, i) ? now.value[i] == '.' : now.value[i] == valueString[i];
@@ -32,42 +32,56 @@ void ValueHistory::Observe(std::string_view valueString, int selectionStart, int
       return;
     }
   }
-  Observe(HistoryState{PointedValue(valueString), selectionStart, selectionEnd});
+  std::string& text = Push(selectionStart, selectionEnd).value;
+  text.assign(valueString);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsPointAt(text, i)) text[i] = '.';
+  }
 }
 
 void ValueHistory::Observe(const HistoryState& shown) {
-  if (!states_.empty() && states_[current_].value == shown.value) {
-    states_[current_] = shown;
+  if (count_ != 0 && At(current_).value == shown.value) {
+    At(current_) = shown;
     return;
   }
-  if (!states_.empty()) states_.resize(current_ + 1);
-  states_.push_back(shown);
-  if (states_.size() > kMaxSteps + 1) states_.pop_front();
-  current_ = states_.size() - 1;
+  Push(shown.selectionStart, shown.selectionEnd).value = shown.value;
+}
+
+HistoryState& ValueHistory::Push(int selectionStart, int selectionEnd) {
+  count_ = count_ == 0 ? 0 : current_ + 1;
+  if (count_ == kStates) {
+    first_ = (first_ + 1) % kStates;
+    --count_;
+  }
+  current_ = count_++;
+  HistoryState& state = At(current_);
+  state.selectionStart = selectionStart;
+  state.selectionEnd = selectionEnd;
+  return state;
 }
 
 const HistoryState* ValueHistory::Undo() {
   if (current_ == 0) return nullptr;
-  return &states_[--current_];
+  return &At(--current_);
 }
 
 const HistoryState* ValueHistory::Redo() {
   if (RedoSteps() == 0) return nullptr;
-  return &states_[++current_];
+  return &At(++current_);
 }
 
 void ValueHistory::Clear() {
-  states_.clear();
+  first_ = 0;
+  count_ = 0;
   current_ = 0;
 }
 
 void ValueHistory::Replace(const HistoryState& shown) {
-  if (states_.empty()) {
-    states_.push_back(shown);
-    current_ = 0;
+  if (count_ == 0) {
+    Push(shown.selectionStart, shown.selectionEnd).value = shown.value;
     return;
   }
-  states_[current_] = shown;
+  At(current_) = shown;
 }
 
 }  // namespace tarvex::formhost

@@ -4,8 +4,8 @@
 // data source); a step stays until kMaxSteps newer ones push it out.
 #pragma once
 
+#include <array>
 #include <cstddef>
-#include <deque>
 #include <string>
 #include <string_view>
 
@@ -25,7 +25,7 @@ class ValueHistory {
  public:
   static constexpr std::size_t kMaxSteps = 100;
 
-  bool Empty() const { return states_.empty(); }
+  bool Empty() const { return count_ == 0; }
   // What the control shows now. A value other than the current state's is a new step after it
   // (the steps ahead of it are dropped); the same value keeps its step and takes the selection,
   // so that a step back restores the selection the value had before the next change.
@@ -43,10 +43,19 @@ class ValueHistory {
   void Clear();
 
   std::size_t UndoSteps() const { return current_; }
-  std::size_t RedoSteps() const { return states_.empty() ? 0 : states_.size() - 1 - current_; }
+  std::size_t RedoSteps() const { return count_ == 0 ? 0 : count_ - 1 - current_; }
 
  private:
-  std::deque<HistoryState> states_;
+  // The states lie in a ring, the oldest at first_, so that a new step reuses the text of the
+  // one it pushes out: noting a value after every call into the module allocates nothing.
+  static constexpr std::size_t kStates = kMaxSteps + 1;
+  HistoryState& At(std::size_t step) { return states_[(first_ + step) % kStates]; }
+  // A new step after the current one, the steps ahead dropped; its text is for the caller.
+  HistoryState& Push(int selectionStart, int selectionEnd);
+
+  std::array<HistoryState, kStates> states_;
+  std::size_t first_ = 0;
+  std::size_t count_ = 0;
   std::size_t current_ = 0;
 };
 
