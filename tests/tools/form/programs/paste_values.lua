@@ -4,7 +4,7 @@
 local function selectAll(c) c:focus(); c.SelStart = 0; c.SelLength = 100 end
 local function paste(c, text) form:clipboard(text); selectAll(c); c:key("Ctrl+V") end
 
--- The issue's case: a copy of "$ -3,013.50" over the whole of a control without the "$".
+-- The common case: a copy of "$ -3,013.50" over the whole of a control without the "$".
 local price = form:add("Price", {DigitsBeforeDP = 7, DigitsAfterDP = 2, Mask = "[OB$ ]"})
 local total = form:add("Total", {DigitsBeforeDP = 7, DigitsAfterDP = 2})
 price.ValueString = "-3013.5"
