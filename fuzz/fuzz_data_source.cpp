@@ -166,11 +166,19 @@ class Session {
         case 1:  // bind it to a column (or unbind it)
           if (b.control != nullptr) {
             const int column = in.Next() % (kColumns + 1);
+            const std::string field =
+                column == kColumns ? std::string() : "c" + std::to_string(column);
+            const Bound before = b;
             stores = true;
-            Loads(b, column == kColumns ? -1 : column, [&] {
-              b.control->Set("DataField",
-                             column == kColumns ? std::string() : "c" + std::to_string(column));
-            });
+            try {
+              Loads(b, column == kColumns ? -1 : column,
+                    [&] { b.control->Set("DataField", field); });
+            } catch (...) {
+              // Refused before the change (the old field's store, or another control's reload
+              // after it, failed): the control is still bound as it was.
+              if (b.control->GetString("DataField") != field) b = before;
+              throw;
+            }
           }
           break;
         case 2:  // a program's value
