@@ -481,74 +481,52 @@ bool TakesResultDirectly(const RtObject* a, const RtObject* b, const RtObject* t
   return t->Precision >= a->Precision && t->Precision >= b->Precision;
 }
 
-// t := a * b with that rounding, for operands of every shape. Kept out of line so that the way
-// for the everyday shapes stays short.
-[[gnu::noinline]] RtObject* MultiplyIntoAnyShape(const char* mnemonic, Rounding rounding,
-                                                 const RtObject* a, const RtObject* b,
-                                                 RtObject* t) {
+// t := a * b or a / b in binary, when that way takes the operands.
+template <RoutineOperation kOperation>
+[[gnu::always_inline]] inline bool IntoInBinary(const RtObject* a, const RtObject* b, RtObject* t,
+                                                Rounding rounding) {
+  if constexpr (kOperation == RoutineOperation::Multiply) {
+    return MultiplyInBinary(a, b, t, rounding);
+  } else {
+    return DivideInBinary(a, b, t, rounding);
+  }
+}
+
+// t := a * b or a / b with that rounding, for operands of every shape. Kept out of line so that
+// the way for the everyday shapes stays short.
+template <RoutineOperation kOperation>
+[[gnu::noinline]] RtObject* IntoAnyShape(const char* mnemonic, Rounding rounding, const RtObject* a,
+                                         const RtObject* b, RtObject* t) {
   OperationScope op(mnemonic);
   if (TakesResultDirectly(a, b, t) && AllHaveDigits(a, b, t) &&
-      MultiplyInBinary(a, b, t, rounding)) {
+      IntoInBinary<kOperation>(a, b, t, rounding)) {
     return t;
   }
-  return ThroughWidestTemporary(mnemonic, rounding, NMPN, NASN, a, b, t);
+  const InPlaceRoutine primitive = kOperation == RoutineOperation::Multiply ? NMPN : NDPN;
+  return ThroughWidestTemporary(mnemonic, rounding, primitive, NASN, a, b, t);
 }
 
-// MultiplyInto once t IsOneWordNumber, for each rounding. The everyday way raises nothing.
-template <Rounding kRounding>
-[[gnu::noinline]] RtObject* MultiplyIntoOneWord(const char* mnemonic, const RtObject* a,
-                                                const RtObject* b, RtObject* t) {
-  if (EverydayShapes<RoutineOperation::Multiply>(a, b, t, kRounding)) {
+// Into once t IsOneWordNumber, for each rounding. The everyday way raises nothing.
+template <RoutineOperation kOperation, Rounding kRounding>
+[[gnu::noinline]] RtObject* IntoOneWord(const char* mnemonic, const RtObject* a, const RtObject* b,
+                                        RtObject* t) {
+  if (EverydayShapes<kOperation>(a, b, t, kRounding)) {
     PassQuietOperation();
     return t;
   }
-  return MultiplyIntoAnyShape(mnemonic, kRounding, a, b, t);
+  return IntoAnyShape<kOperation>(mnemonic, kRounding, a, b, t);
 }
 
-// t := a * b with that rounding; the target picks the way, as in MultiplyInPlace.
-[[gnu::always_inline]] inline RtObject* MultiplyInto(const char* mnemonic, Rounding rounding,
-                                                     const RtObject* a, const RtObject* b,
-                                                     RtObject* t) {
+// t := a * b or a / b with that rounding; the target picks the way, as in MultiplyInPlace.
+template <RoutineOperation kOperation>
+[[gnu::always_inline]] inline RtObject* Into(const char* mnemonic, Rounding rounding,
+                                             const RtObject* a, const RtObject* b, RtObject* t) {
   if (t != nullptr && IsOneWordNumber(*t)) {
     return rounding == Rounding::kHalfUp
-               ? MultiplyIntoOneWord<Rounding::kHalfUp>(mnemonic, a, b, t)
-               : MultiplyIntoOneWord<Rounding::kTruncate>(mnemonic, a, b, t);
+               ? IntoOneWord<kOperation, Rounding::kHalfUp>(mnemonic, a, b, t)
+               : IntoOneWord<kOperation, Rounding::kTruncate>(mnemonic, a, b, t);
   }
-  return MultiplyIntoAnyShape(mnemonic, rounding, a, b, t);
-}
-
-// t := a / b with that rounding, for operands of every shape. Kept out of line so that the way
-// for the everyday shapes stays short.
-[[gnu::noinline]] RtObject* DivideIntoAnyShape(const char* mnemonic, Rounding rounding,
-                                               const RtObject* a, const RtObject* b, RtObject* t) {
-  OperationScope op(mnemonic);
-  if (TakesResultDirectly(a, b, t) && AllHaveDigits(a, b, t) && DivideInBinary(a, b, t, rounding)) {
-    return t;
-  }
-  return ThroughWidestTemporary(mnemonic, rounding, NDPN, NASN, a, b, t);
-}
-
-// DivideInto once t IsOneWordNumber, for each rounding. The everyday way raises nothing.
-template <Rounding kRounding>
-[[gnu::noinline]] RtObject* DivideIntoOneWord(const char* mnemonic, const RtObject* a,
-                                              const RtObject* b, RtObject* t) {
-  if (EverydayShapes<RoutineOperation::Divide>(a, b, t, kRounding)) {
-    PassQuietOperation();
-    return t;
-  }
-  return DivideIntoAnyShape(mnemonic, kRounding, a, b, t);
-}
-
-// t := a / b with that rounding; the target picks the way, as in MultiplyInPlace.
-[[gnu::always_inline]] inline RtObject* DivideInto(const char* mnemonic, Rounding rounding,
-                                                   const RtObject* a, const RtObject* b,
-                                                   RtObject* t) {
-  if (t != nullptr && IsOneWordNumber(*t)) {
-    return rounding == Rounding::kHalfUp
-               ? DivideIntoOneWord<Rounding::kHalfUp>(mnemonic, a, b, t)
-               : DivideIntoOneWord<Rounding::kTruncate>(mnemonic, a, b, t);
-  }
-  return DivideIntoAnyShape(mnemonic, rounding, a, b, t);
+  return IntoAnyShape<kOperation>(mnemonic, rounding, a, b, t);
 }
 
 // The routines of the table that multiply or divide under a rounding of their own.
@@ -560,12 +538,12 @@ template <RoutineShape kShape, RoutineOperation kOperation, class... Numbers>
     if constexpr (kInPlace) {
       return MultiplyInPlace(mnemonic, rounding, numbers...);
     } else {
-      return MultiplyInto(mnemonic, rounding, numbers...);
+      return Into<RoutineOperation::Multiply>(mnemonic, rounding, numbers...);
     }
   } else if constexpr (kInPlace) {
     return InPlaceWithMode(mnemonic, rounding, NDPN, numbers...);
   } else {
-    return DivideInto(mnemonic, rounding, numbers...);
+    return Into<RoutineOperation::Divide>(mnemonic, rounding, numbers...);
   }
 }
 
